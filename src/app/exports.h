@@ -1,0 +1,31 @@
+#pragma once
+// The three exports of a load run's frames: the semicolon-separated file of every frame, the
+// fixed-width report of one frame's display texts, and JSON lines for scripts. The CSV file and
+// the report are Windows-1252 text with CR LF line ends.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/output_sink.h"
+#include "model/frame_store.h"
+
+namespace orvella::app {
+
+// Header of the 248 names with their trailing blanks, then one line per slot 1..FrameCount with
+// every value in two decimals; each field ends with ";".
+void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink);
+
+inline constexpr std::string_view ReportTitle = "Orvella Telemetry Decoder   by the Orvella ground segment";
+
+// PadRight(text, width): text followed by blanks up to width characters; never cut.
+std::string PadRight(std::string_view text, std::size_t width);
+
+// The report of one frame from the 248 texts its value cells show (UTF-8).
+void WriteReport(const std::array<std::string, model::ParameterCount>& valueTexts, OutputSink& sink);
+
+// One JSON object per stored frame, in slot order: slot, time stamp (as UTF-8), frame type and the
+// 248 values in shortest round-trip form.
+void WriteJsonLines(const model::FrameStore& store, OutputSink& sink);
+
+}  // namespace orvella::app

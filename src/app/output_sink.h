@@ -1,0 +1,58 @@
+#pragma once
+// Where an export's text goes. A file is written beside its target under a temporary name and
+// renamed into place only when every byte was written, so a failure never leaves a half-written
+// file under the target's name and never destroys the file that was there.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvella::app {
+
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual void Write(std::string_view text) = 0;
+};
+
+class AtomicFileSink : public OutputSink {
+public:
+    explicit AtomicFileSink(std::string targetPath);
+    ~AtomicFileSink() override;
+    AtomicFileSink(const AtomicFileSink&) = delete;
+    AtomicFileSink& operator=(const AtomicFileSink&) = delete;
+
+    // The reason the file cannot be created, if it cannot.
+    const std::optional<std::string>& OpenError() const { return m_error; }
+
+    void Write(std::string_view text) override;
+
+    // Flushes, closes and renames into place; returns the reason of the first failure.
+    std::optional<std::string> Commit();
+
+private:
+    void Discard();
+
+    std::string m_targetPath;
+    std::string m_tempPath;
+    std::FILE* m_file = nullptr;
+    std::optional<std::string> m_error;
+};
+
+class StreamSink : public OutputSink {
+public:
+    explicit StreamSink(std::FILE* stream) : m_stream(stream) {}
+    void Write(std::string_view text) override;
+    // The reason the first failing write failed, after a final flush.
+    std::optional<std::string> Finish();
+
+private:
+    std::FILE* m_stream;
+    std::optional<std::string> m_error;
+};
+
+// Writes text to path through an AtomicFileSink; returns the reason of a failure.
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view text);
+
+}  // namespace orvella::app

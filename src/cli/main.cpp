@@ -1,0 +1,12 @@
+// orvella-decode: the headless decoder for scripts and station automation.
+
+#include <QLocale>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+    // The regional decimal sign, read from LC_ALL, LC_NUMERIC and LANG as the window reads it.
+    const std::string decimalSign = QLocale::system().decimalPoint().toStdString();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return orvella::cli::RunCli(args, decimalSign, stdout, stderr);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Buffered, streaming reading of one input file, so that a reader holds no more than one frame or
+// line of it in memory whatever the file's size.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvella::input {
+
+class ByteSource {
+public:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    ~ByteSource();
+
+    // Opens path for reading; on failure returns the reason (folders are refused).
+    std::optional<std::string> Open(const std::string& path);
+
+    // The next byte, or -1 at the end of the file (a read error also ends it; see Error()).
+    int Next() {
+        if (m_pos == m_end && !Refill()) return -1;
+        return m_buffer[m_pos++];
+    }
+
+    std::uint64_t BytesRead() const { return m_consumedBefore + m_pos; }
+    std::uint64_t TotalBytes() const { return m_totalBytes; }
+    // Whether the file ended early because reading failed, and why.
+    const std::optional<std::string>& Error() const { return m_error; }
+    // Counts refills, so a reader can report progress without asking on every byte.
+    std::uint64_t RefillCount() const { return m_refills; }
+
+private:
+    bool Refill();
+
+    int m_fd = -1;
+    std::array<std::uint8_t, 1 << 16> m_buffer{};
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    std::uint64_t m_consumedBefore = 0;
+    std::uint64_t m_totalBytes = 0;
+    std::uint64_t m_refills = 0;
+    std::optional<std::string> m_error;
+};
+
+}  // namespace orvella::input

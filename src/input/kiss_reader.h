@@ -1,0 +1,42 @@
+#pragma once
+// KISS capture files: the received frames between FEND delimiters, byte-stuffed, with the ground
+// station's time-stamp records between them. Every frame of exactly 221 bytes is a telemetry
+// frame whose bytes 18..221 are the payload; time-stamp records set the time stamp of the frames
+// that follow, in this file and in later ones.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "decode/frame_bits.h"
+#include "input/load_observer.h"
+#include "input/read_result.h"
+#include "model/app_state.h"
+
+namespace orvella::input {
+
+inline constexpr std::uint8_t Fend = 0xC0;
+inline constexpr std::uint8_t Fesc = 0xDB;
+inline constexpr std::uint8_t Tfend = 0xDC;
+inline constexpr std::uint8_t Tfesc = 0xDD;
+
+inline constexpr std::size_t TelemetryFrameLength = 221;
+inline constexpr std::size_t PayloadOffset = 17;
+inline constexpr std::uint8_t TimestampRecordKind = 0x09;
+
+// Bytes of one frame kept; a longer frame (never telemetry) is measured but cut there, which
+// bounds the time-stamp texts taken from it.
+inline constexpr std::size_t MaxKissFrameLength = std::size_t{1} << 16;
+
+// What one unescaped frame does: sets state.PendingTimestamp from a time-stamp record, and
+// decodes a telemetry frame into state.Store. length counts all bytes, frame holds the first
+// MaxKissFrameLength of them; bits is scratch space reused from frame to frame.
+enum class FrameOutcome { Ignored, Stored, Dropped };
+FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_t> frame,
+                             std::size_t length, decode::FrameBits& bits);
+
+// Reads path into state.Store; gives observer.FileLoaded(3) at the end.
+ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer);
+
+}  // namespace orvella::input

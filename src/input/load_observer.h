@@ -1,0 +1,29 @@
+#pragma once
+// What the readers and the load run tell the window, and the one thing they ask of it: to let
+// pending user events run. The command-line tool uses the do-nothing defaults.
+
+#include <cstdint>
+#include <string>
+
+namespace orvella::input {
+
+class LoadObserver {
+public:
+    virtual ~LoadObserver() = default;
+
+    // Busy cursor on while a reader runs, off before its end-of-file notice.
+    virtual void SetBusy(bool /*busy*/) {}
+    // Lets queued user events run; readers call it between hex log lines and before each file.
+    virtual void ProcessPendingEvents() {}
+    // The load run starts reading path.
+    virtual void FileStarted(const std::string& /*path*/) {}
+    // Bytes of the current file read so far; called every few tens of kilobytes.
+    virtual void Progress(std::uint64_t /*bytesRead*/, std::uint64_t /*totalBytes*/) {}
+    // A reader finished its file; defaultParameter is the parameter to select.
+    virtual void FileLoaded(int /*defaultParameter*/) {}
+};
+
+inline constexpr int LogDefaultParameter = 33;
+inline constexpr int KissDefaultParameter = 3;
+
+}  // namespace orvella::input

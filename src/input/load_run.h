@@ -1,0 +1,32 @@
+#pragma once
+// One load run: a new run of the frame store, then the chosen files read in order, each with its
+// reader. The run ends early at a file that cannot be opened; the frames read before it stay.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/input_format.h"
+#include "input/load_observer.h"
+#include "model/app_state.h"
+
+namespace orvella::input {
+
+struct InputFile {
+    std::string Path;
+    InputFormat Format;
+};
+
+struct LoadRunResult {
+    int FilesRead = 0;                    // files read to their end
+    std::optional<std::string> FailedPath;  // the file that ended the run early
+    std::optional<std::string> Error;       // and why
+    long long FramesDropped = 0;            // frames lost to a full store in this run
+
+    bool Complete() const { return !Error.has_value(); }
+};
+
+LoadRunResult LoadRun(model::AppState& state, const std::vector<InputFile>& files,
+                      LoadObserver& observer);
+
+}  // namespace orvella::input

@@ -1,0 +1,28 @@
+#pragma once
+// The time-stamp text of binary time-stamp records: "DD.MM.YYYY hh:mm:ss.mmm UTC", no time zone
+// or daylight-saving shift.
+
+#include <cstdint>
+#include <string>
+
+namespace orvella::input {
+
+struct DateTime {
+    std::int64_t Year;
+    int Month;
+    int Day;
+    int Hour;
+    int Minute;
+    int Second;
+};
+
+// The date and time that lie seconds after 1970-01-01 00:00:00 (proleptic Gregorian calendar).
+DateTime UnixSecondsToDate(std::uint64_t seconds);
+
+// The remainder of milliseconds after division by 1000 as exactly three digits.
+std::string MillisecondDigits(std::uint64_t milliseconds);
+
+// The 27-character text for milliseconds since 1970; years past 9999 get more digits.
+std::string FormatBinaryTimestamp(std::uint64_t milliseconds);
+
+}  // namespace orvella::input

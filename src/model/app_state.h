@@ -1,0 +1,20 @@
+#pragma once
+// The state that the input path shares for the life of the application: the frame store, the time
+// stamp that the next KISS telemetry frame receives and the input file being read. One object
+// holds it and is passed to whoever needs it.
+
+#include <string>
+
+#include "model/frame_store.h"
+
+namespace orvella::model {
+
+struct AppState {
+    FrameStore Store;
+    // Set only by KISS time-stamp records; never cleared.
+    std::string PendingTimestamp;
+    // The file the current load run reads, or after the run the last file it began.
+    std::string CurrentInputPath;
+};
+
+}  // namespace orvella::model

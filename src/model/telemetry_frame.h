@@ -1,0 +1,17 @@
+#pragma once
+// One decoded telemetry frame: the time stamp it was received with and its 248 engineering values.
+
+#include <array>
+#include <string>
+
+namespace orvella::model {
+
+inline constexpr int ParameterCount = 248;
+
+struct TelemetryFrame {
+    // Bytes as the ground station wrote them (Windows-1252); empty when no time stamp was known.
+    std::string Timestamp;
+    std::array<double, ParameterCount> Values{};
+};
+
+}  // namespace orvella::model
