@@ -1,0 +1,83 @@
+#pragma once
+// The chart the window draws its histories and pressure profiles with: a rows x columns data grid
+// with row labels, bars or a line, the first series' legend text and pen width, and automatic or
+// fixed label and tick spacing on the category axis.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QCustomPlot;
+
+namespace orvella::ui {
+
+class ChartAdapter : public QWidget {
+    Q_OBJECT
+public:
+    enum class ChartType { Bars = 1, Line = 3 };
+
+    explicit ChartAdapter(QWidget* parent = nullptr);
+    ~ChartAdapter() override;
+
+    void SetRowCount(int rows);
+    int RowCount() const;
+    void SetColumnCount(int columns);
+    int ColumnCount() const;
+
+    // The whole rows x columns block in one assignment, row-major:
+    // block[(row-1)*columns + (column-1)].
+    void SetChartData(std::vector<double> block);
+    double CellValue(int row, int column) const;  // 1-based
+    // The cell's value given as text (the chart reads it back as a number; "," or "." as
+    // decimal sign).
+    void SetCellText(int row, int column, const QString& text);
+
+    void SetRowLabel(int row, const QString& label);  // 1-based
+    void SetRowLabels(std::vector<QString> labels);   // all rows at once (fast path)
+    QString RowLabel(int row) const;
+
+    void SetChartType(ChartType type);
+    ChartType GetChartType() const;
+    void SetLegendText(const QString& text);
+    QString LegendText() const;
+    void SetPenWidth(int width);
+    int PenWidth() const;
+
+    void SetCategoryAuto(bool automatic);
+    bool CategoryAuto() const;
+    void SetDivisionsPerLabel(int rows);
+    int DivisionsPerLabel() const;
+    void SetDivisionsPerTick(int rows);
+    int DivisionsPerTick() const;
+
+    // Mouse zoom and pan on the category axis (wheel, drag, double-click resets).
+    void SetZoomable(bool zoomable);
+
+    // Redraws now (setters only mark the chart dirty and schedule one redraw).
+    void Redraw();
+
+    // What is drawn, for tests: the rendered chart as an image.
+    QImage RenderToImage();
+
+private:
+    int m_rowCount = 0;
+    int m_columnCount = 1;
+    std::vector<double> m_data;
+    std::vector<QString> m_rowLabels;
+    ChartType m_chartType = ChartType::Bars;
+    QString m_legendText;
+    int m_penWidth = 1;
+    bool m_categoryAuto = true;
+    int m_divisionsPerLabel = 1;
+    int m_divisionsPerTick = 1;
+    bool m_zoomable = false;
+    QCustomPlot* m_plot = nullptr;
+};
+
+// Rows per axis label and tick for R rows: nullopt (automatic) for R <= 100, else R/50 rounded,
+// halves to even (101->2, 125->2, 175->4, 10000->200).
+std::optional<int> CategorySpacing(int rowCount);
+
+}  // namespace orvella::ui
