@@ -9,9 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "ui/plots/chart_math.h"
+
 class QCustomPlot;
+class QCPRange;
 
 namespace orvella::ui {
+
+class RowLabelTicker;
 
 class ChartAdapter : public QWidget {
     Q_OBJECT
@@ -62,6 +67,15 @@ public:
     QImage RenderToImage();
 
 private:
+    void ScheduleRedraw();
+    void RebuildSeries();
+    void ApplyValueRange();
+    void ResetView();
+    void KeepRangeInsideRows(const QCPRange& range);
+    void UpdateTicker();
+    double WidestLabelPixels() const;
+    std::vector<double> ColumnValues(int column) const;
+
     int m_rowCount = 0;
     int m_columnCount = 1;
     std::vector<double> m_data;
@@ -73,11 +87,16 @@ private:
     int m_divisionsPerLabel = 1;
     int m_divisionsPerTick = 1;
     bool m_zoomable = false;
+    bool m_dirty = true;
+    bool m_redrawQueued = false;
+    bool m_viewReset = true;
     QCustomPlot* m_plot = nullptr;
+    // Owned by the category axis of m_plot.
+    RowLabelTicker* m_ticker = nullptr;
 };
 
 // Rows per axis label and tick for R rows: nullopt (automatic) for R <= 100, else R/50 rounded,
-// halves to even (101->2, 125->2, 175->4, 10000->200).
+// halves to even (101->2, 125->2, 175->4, 10000->200). Defined with the chart arithmetic.
 std::optional<int> CategorySpacing(int rowCount);
 
 }  // namespace orvella::ui

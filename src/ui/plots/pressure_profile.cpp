@@ -1,12 +1,43 @@
 #include "ui/plots/pressure_profile.h"
 
+#include "app/number_forms.h"
+
 namespace orvella::ui {
 
-std::vector<QString> PressureLines(const model::TelemetryFrame&, std::string_view) {
-    return {};
+namespace {
+
+constexpr int PressureCount = 60;
+constexpr int FirstPressureIndex = 68;
+
+QString PressureText(const model::TelemetryFrame& frame, int k, std::string_view decimalSign) {
+    return QString::fromStdString(
+        app::GeneralNumberText(frame.Values[FirstPressureIndex + k - 1], decimalSign));
 }
 
-void ShowPressureProfile(const model::TelemetryFrame&, QListWidget&, ChartAdapter&,
-                         std::string_view) {}
+}  // namespace
+
+std::vector<QString> PressureLines(const model::TelemetryFrame& frame,
+                                   std::string_view decimalSign) {
+    std::vector<QString> lines;
+    lines.reserve(PressureCount);
+    for (int k = 1; k <= PressureCount; ++k) {
+        lines.push_back(
+            QStringLiteral("P%1 : %2 mbar").arg(k).arg(PressureText(frame, k, decimalSign)));
+    }
+    return lines;
+}
+
+void ShowPressureProfile(const model::TelemetryFrame& frame, QListWidget& list1,
+                         ChartAdapter& chart2, std::string_view decimalSign) {
+    list1.clear();
+    for (const QString& line : PressureLines(frame, decimalSign))
+        list1.addItem(line);
+
+    chart2.SetRowCount(PressureCount);
+    for (int k = 1; k <= PressureCount; ++k) {
+        chart2.SetCellText(k, 1, PressureText(frame, k, decimalSign));
+        chart2.SetRowLabel(k, QString::number(k));
+    }
+}
 
 }  // namespace orvella::ui

@@ -1,0 +1,238 @@
+// The chart adapter: its data grid, labels and settings as the window sets and reads them, and
+// what it draws (a single frame's spike among 10000 stays visible; zoom and reset).
+// Set ORVELLA_SCREENSHOT_DIR to also write the rendered charts as PNG files for a look.
+
+#include <QtTest>
+
+#include "ui/plots/chart_adapter.h"
+
+using orvella::ui::ChartAdapter;
+
+namespace {
+
+constexpr int ManyRows = 10000;
+
+// The series are drawn in shades of blue; the axes, grid and labels are grey or black.
+bool IsSeriesColour(QColor c) {
+    return c.blue() - c.red() > 40;
+}
+
+bool HasSeriesColourIn(const QImage& image, QRect area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsSeriesColour(image.pixelColor(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Time-of-day labels as the history chart gets them, one frame a second from 07:00:00.
+std::vector<QString> TimeLabels(int rows) {
+    std::vector<QString> labels;
+    for (int r = 0; r < rows; ++r) {
+        labels.push_back(QStringLiteral("%1:%2:%3")
+                             .arg(7 + r / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(r / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(r % 60, 2, 10, QLatin1Char('0')));
+    }
+    return labels;
+}
+
+// A history chart as the window draws it: one column, spacing as for its row count.
+void FillHistory(ChartAdapter& chart, std::vector<double> values, ChartAdapter::ChartType type) {
+    const int rows = static_cast<int>(values.size());
+    chart.SetRowCount(rows);
+    chart.SetColumnCount(1);
+    const auto spacing = orvella::ui::CategorySpacing(rows);
+    chart.SetCategoryAuto(!spacing);
+    if (spacing) {
+        chart.SetDivisionsPerLabel(*spacing);
+        chart.SetDivisionsPerTick(*spacing);
+    }
+    chart.SetChartType(type);
+    chart.SetPenWidth(type == ChartAdapter::ChartType::Bars ? 2 : 30);
+    chart.SetChartData(std::move(values));
+    chart.SetRowLabels(TimeLabels(rows));
+}
+
+void SaveForALook(const QImage& image, const QString& name) {
+    const QString folder = qEnvironmentVariable("ORVELLA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(folder + QLatin1Char('/') + name);
+}
+
+}  // namespace
+
+class ChartAdapterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void CellTextReadsEitherDecimalSign_data();
+    void CellTextReadsEitherDecimalSign();
+    void DataBlockFillsTheGridRowByRow();
+    void RowLabelsBelongToTheirRows();
+    void SettingsReadBackAsSet();
+    void SpikeAmongManyRowsStaysVisible_data();
+    void SpikeAmongManyRowsStaysVisible();
+    void WheelZoomsAndDoubleClickResets_data();
+    void WheelZoomsAndDoubleClickResets();
+    void RedrawsItselfAfterChanges();
+};
+
+void ChartAdapterTest::CellTextReadsEitherDecimalSign_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("point") << "1025.64" << 1025.64;
+    QTest::newRow("comma") << "1025,64" << 1025.64;
+    QTest::newRow("whole") << "3" << 3.0;
+    QTest::newRow("negative") << "-4,3956" << -4.3956;
+    QTest::newRow("not a number reads 0") << "mbar" << 0.0;
+}
+
+void ChartAdapterTest::CellTextReadsEitherDecimalSign() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    ChartAdapter chart;
+    chart.SetRowCount(2);
+    chart.SetCellText(2, 1, QStringLiteral("99"));
+    chart.SetCellText(2, 1, text);
+    QCOMPARE(chart.CellValue(2, 1), value);
+    QCOMPARE(chart.CellValue(1, 1), 0.0);
+}
+
+void ChartAdapterTest::DataBlockFillsTheGridRowByRow() {
+    ChartAdapter chart;
+    chart.SetRowCount(3);
+    chart.SetColumnCount(2);
+    chart.SetChartData({1, 2, 3, 4, 5, 6});
+    QCOMPARE(chart.CellValue(1, 2), 2.0);
+    QCOMPARE(chart.CellValue(2, 1), 3.0);
+    QCOMPARE(chart.CellValue(3, 2), 6.0);
+    QCOMPARE(chart.CellValue(4, 1), 0.0);  // outside the grid
+    QCOMPARE(chart.CellValue(1, 3), 0.0);
+
+    // A shorter block leaves the rest at 0; one column fewer keeps the first column.
+    chart.SetChartData({7, 8, 9});
+    QCOMPARE(chart.CellValue(2, 1), 9.0);
+    QCOMPARE(chart.CellValue(3, 1), 0.0);
+    chart.SetColumnCount(1);
+    QCOMPARE(chart.ColumnCount(), 1);
+    QCOMPARE(chart.CellValue(1, 1), 7.0);
+    QCOMPARE(chart.CellValue(2, 1), 9.0);
+
+    // More rows keep the cells there are.
+    chart.SetRowCount(5);
+    QCOMPARE(chart.RowCount(), 5);
+    QCOMPARE(chart.CellValue(2, 1), 9.0);
+    QCOMPARE(chart.CellValue(5, 1), 0.0);
+}
+
+void ChartAdapterTest::RowLabelsBelongToTheirRows() {
+    ChartAdapter chart;
+    chart.SetRowCount(3);
+    chart.SetRowLabels({QStringLiteral("07:08:09"), QString()});
+    QCOMPARE(chart.RowLabel(1), QStringLiteral("07:08:09"));
+    QCOMPARE(chart.RowLabel(2), QString());
+    QCOMPARE(chart.RowLabel(3), QString());
+    chart.SetRowLabel(3, QStringLiteral("3"));
+    QCOMPARE(chart.RowLabel(3), QStringLiteral("3"));
+    QCOMPARE(chart.RowLabel(4), QString());
+    chart.SetRowCount(1);
+    QCOMPARE(chart.RowLabel(2), QString());
+    QCOMPARE(chart.RowLabel(1), QStringLiteral("07:08:09"));
+}
+
+void ChartAdapterTest::SettingsReadBackAsSet() {
+    ChartAdapter chart;
+    chart.SetChartType(ChartAdapter::ChartType::Line);
+    chart.SetLegendText(QStringLiteral("Solar  Y-Z- Volt"));
+    chart.SetPenWidth(30);
+    chart.SetCategoryAuto(false);
+    chart.SetDivisionsPerLabel(200);
+    chart.SetDivisionsPerTick(4);
+    QCOMPARE(chart.GetChartType(), ChartAdapter::ChartType::Line);
+    QCOMPARE(chart.LegendText(), QStringLiteral("Solar  Y-Z- Volt"));
+    QCOMPARE(chart.PenWidth(), 30);
+    QCOMPARE(chart.CategoryAuto(), false);
+    QCOMPARE(chart.DivisionsPerLabel(), 200);
+    QCOMPARE(chart.DivisionsPerTick(), 4);
+    QCOMPARE(static_cast<int>(ChartAdapter::ChartType::Bars), 1);
+    QCOMPARE(static_cast<int>(ChartAdapter::ChartType::Line), 3);
+}
+
+void ChartAdapterTest::SpikeAmongManyRowsStaysVisible_data() {
+    QTest::addColumn<ChartAdapter::ChartType>("type");
+    QTest::addColumn<bool>("spike");
+    QTest::newRow("bars with spike") << ChartAdapter::ChartType::Bars << true;
+    QTest::newRow("bars without") << ChartAdapter::ChartType::Bars << false;
+    QTest::newRow("line with spike") << ChartAdapter::ChartType::Line << true;
+    QTest::newRow("line without") << ChartAdapter::ChartType::Line << false;
+}
+
+void ChartAdapterTest::SpikeAmongManyRowsStaysVisible() {
+    QFETCH(ChartAdapter::ChartType, type);
+    QFETCH(bool, spike);
+    // Values of 1 with one frame of 100 in the middle; a plain value of 4 keeps the scale up
+    // when there is no spike.
+    std::vector<double> values(ManyRows, 1.0);
+    values[ManyRows / 2 + 7] = spike ? 100.0 : 4.0;
+    if (!spike)
+        values[0] = 100.0;
+    ChartAdapter chart;
+    chart.resize(720, 300);
+    FillHistory(chart, std::move(values), type);
+    const QImage image = chart.RenderToImage();
+    QCOMPARE(image.size(), QSize(720, 300));
+    SaveForALook(image, QStringLiteral("history-%1-%2.png")
+                            .arg(type == ChartAdapter::ChartType::Bars ? "bars" : "line")
+                            .arg(spike ? "spike" : "flat"));
+    // Well above the rows of value 1 and away from the first row and the legend.
+    const QRect upperMiddle(image.width() / 4, image.height() / 10, image.width() / 2,
+                            image.height() / 3);
+    QCOMPARE(HasSeriesColourIn(image, upperMiddle), spike);
+}
+
+void ChartAdapterTest::WheelZoomsAndDoubleClickResets_data() {
+    QTest::addColumn<bool>("zoomable");
+    QTest::newRow("zoomable") << true;
+    QTest::newRow("fixed") << false;
+}
+
+void ChartAdapterTest::WheelZoomsAndDoubleClickResets() {
+    QFETCH(bool, zoomable);
+    std::vector<double> values(500);
+    for (int i = 0; i < 500; ++i)
+        values[i] = i % 7;
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    chart.SetZoomable(zoomable);
+    FillHistory(chart, std::move(values), ChartAdapter::ChartType::Bars);
+    const QImage whole = chart.RenderToImage();
+    auto* plot = chart.findChild<QWidget*>();
+    QVERIFY(plot);
+
+    const QPointF centre(300, 150);
+    QWheelEvent wheel(centre, plot->mapToGlobal(centre), QPoint(), QPoint(0, 3 * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot, &wheel);
+    const QImage zoomed = chart.RenderToImage();
+    QCOMPARE(zoomed != whole, zoomable);
+
+    QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QCOMPARE(chart.RenderToImage(), whole);
+}
+
+void ChartAdapterTest::RedrawsItselfAfterChanges() {
+    ChartAdapter chart;
+    chart.resize(400, 200);
+    FillHistory(chart, std::vector<double>(50, 0.0), ChartAdapter::ChartType::Bars);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const QImage empty = chart.grab().toImage();
+    chart.SetChartData(std::vector<double>(50, 5.0));
+    // The redraw is queued: it happens once the event loop runs.
+    QTRY_VERIFY(chart.grab().toImage() != empty);
+}
+
+QTEST_MAIN(ChartAdapterTest)
+#include "chart_adapter_tests.moc"
