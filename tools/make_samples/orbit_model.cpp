@@ -385,13 +385,14 @@ void OrbitModel::FillIvCurve(const Environment& env, FrameValues& values) {
     if (shortCircuit <= 0)
         return;  // in the shadow every point reads 0
     const double openCircuit = 566.0 - 2.1 * (values[148] - 25.0);
-    constexpr double DiodeVoltage = 45.0;  // mV: ideality factor times the thermal voltage
+    constexpr double DiodeVoltage = 45.0;     // mV: ideality factor times the thermal voltage
+    constexpr double ShuntConductance = 0.5;  // µA per mV: the leak that tilts the flat part
     const double saturation = std::expm1(openCircuit / DiodeVoltage);
     for (int k = 0; k < 8; ++k) {
         const double voltage = std::max(0.0, openCircuit * IvSweep[k] + Noise(0.4));
-        const double current =
-            shortCircuit * (1.0 - std::expm1(voltage / DiodeVoltage) / saturation);
-        values[FirstIvCurrent + k] = std::max(0.0, current + Noise(6.0));
+        const double diode = shortCircuit * std::expm1(voltage / DiodeVoltage) / saturation;
+        const double current = shortCircuit - diode - ShuntConductance * voltage;
+        values[FirstIvCurrent + k] = std::max(0.0, current + Noise(3.0));
         values[FirstIvVoltage + k] = voltage;
     }
 }
