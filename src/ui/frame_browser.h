@@ -1,0 +1,53 @@
+#pragma once
+// The frame browser: the scroll bar HScroll1 chooses the slot shown; its frame's 248 values
+// appear in the value cells in their display forms, the elapsed time in Text3, the counter
+// "#slot / count" in Text2, and the pressure profile and I-V curve are drawn for it.
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <string>
+
+#include "model/app_state.h"
+#include "ui/parameter_history.h"
+#include "ui/parameter_rows.h"
+#include "ui/tab_pages.h"
+
+namespace orvella::ui {
+
+struct BrowserViews {
+    QScrollBar& HScroll1;
+    QLineEdit& Text2;
+    QLineEdit& Text3;
+    ParameterRows& Rows;
+    PropulsionPageControls Propulsion;
+    IvCurvePageControls IvCurve;
+};
+
+class FrameBrowser {
+public:
+    FrameBrowser(const model::AppState& state, std::string decimalSign, BrowserViews views,
+                 ParameterHistory& history);
+
+    // Shows the frame at the position of HScroll1 (the bar's change event).
+    void ShowSelectedFrame();
+    // Fills the value cells and Text3 from slot; a value without a display text empties its cell.
+    void ShowFrame(int slot);
+    void ShowPressureProfile();
+    void PlotIvCurve();
+    // A reader finished a file: open the browser over the frames so far, select the default
+    // parameter and show the frame at the bar's position.
+    void OnFileLoaded(int defaultParameter);
+
+    int ShownSlot() const { return m_views.HScroll1.value(); }
+
+private:
+    const model::TelemetryFrame& SelectedFrame() const;
+    QString CounterText() const;
+
+    const model::AppState& m_state;
+    std::string m_decimalSign;
+    BrowserViews m_views;
+    ParameterHistory& m_history;
+};
+
+}  // namespace orvella::ui

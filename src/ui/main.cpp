@@ -1,0 +1,49 @@
+// The Orvella Telemetry Decoder window: `orvella [FILE...]` opens the window and, given files,
+// reads them in one load run (".kss" files as KISS captures, others as hex logs).
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTimer>
+#include <memory>
+
+#include "model/app_state.h"
+#include "ui/main_window.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvella"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvella Telemetry Decoder"));
+    QApplication::setApplicationVersion(QStringLiteral("0.3"));
+    // One look on every desktop, so that the fixed layout looks as drawn.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Decodes and shows Orvella telemetry."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption tabOption(QStringLiteral("tab"), QStringLiteral("Page shown at start."),
+                                 QStringLiteral("N"), QStringLiteral("0"));
+    tabOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(tabOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("KISS captures (.kss) or hex logs to read."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(application);
+
+    // The frame store lives as long as the application: one state object, owned here.
+    auto state = std::make_unique<orvella::model::AppState>();
+    orvella::ui::WindowSetup setup;
+    setup.DecimalSign = QLocale::system().decimalPoint().toStdString();
+    setup.ProgramFolder = QCoreApplication::applicationDirPath();
+    orvella::ui::MainWindow window(*state, setup);
+    window.ShowTab(parser.value(tabOption).toInt());
+    window.show();
+
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,197 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/menu_exports.h"
+#include "ui/satellite_picture.h"
+#include "ui/snapshot.h"
+#include "ui/window_fonts.h"
+#include "ui/window_layout.h"
+#include "ui/window_settings.h"
+
+namespace orvella::ui {
+
+namespace {
+
+const QColor FormBackground{0xF0, 0xF0, 0xF0};
+
+QStringList LocalFiles(const QMimeData* mime) {
+    QStringList files;
+    if (mime == nullptr)
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
+    : m_state(state),
+      m_decimalSign(std::move(setup.DecimalSign)),
+      m_client(new QWidget(this)),
+      m_rows([this](int index) { m_history->SelectParameter(index); }) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(Caption);
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(Fonts().Dialog);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, FormBackground);
+    setPalette(background);
+    setAcceptDrops(true);
+
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    m_client->setFixedSize(ToPixels(ClientArea).size());
+    m_client->setAutoFillBackground(true);
+    setCentralWidget(m_client);
+    m_pages = BuildTabPages(*m_client, m_rows);
+    m_controls = BuildClientControls(*m_client);
+    BuildOutsideRows(*m_client, m_rows);
+
+    m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);
+    m_history = std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
+                                                   *m_controls.MSChart1, *m_controls.Check1);
+    m_browser = std::make_unique<FrameBrowser>(
+        m_state, m_decimalSign,
+        BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
+                     m_pages.Propulsion, m_pages.IvCurve},
+        *m_history);
+    if (setup.Chooser == nullptr)
+        m_dialogChooser = std::make_unique<DialogFileChooser>(this);
+    m_loadRun = std::make_unique<LoadRunController>(
+        m_state, setup.Chooser ? *setup.Chooser : *m_dialogChooser, *m_status, *m_controls.List3,
+        LoadRunHooks{[this] { ClearDisplay(); }, [this](bool on) { SetOpenCommandsEnabled(on); },
+                     [this](int parameter) { m_browser->OnFileLoaded(parameter); }});
+
+    BuildMenus();
+    ConnectControls();
+    StartUp(setup.ProgramFolder);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    CentreOnScreen();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("MnuFile"));
+    m_openKiss = file->addAction(QStringLiteral("Open KISS File"), this,
+                                 [this] { m_loadRun->OpenWithDialog(input::InputFormat::Kiss); });
+    m_openKiss->setObjectName(QStringLiteral("MnuOpenKISSFile"));
+    m_openLog = file->addAction(QStringLiteral("Open LOG File"), this,
+                                [this] { m_loadRun->OpenWithDialog(input::InputFormat::Log); });
+    m_openLog->setObjectName(QStringLiteral("MenuFileOpen"));
+    QAction* exit =
+        file->addAction(QStringLiteral("Exit"), this, [] { QApplication::closeAllWindows(); });
+    exit->setObjectName(QStringLiteral("MenuFileExit"));
+
+    QMenu* exports = menuBar()->addMenu(QStringLiteral("TLM File"));
+    exports->setObjectName(QStringLiteral("MnuSettings"));
+    exports->addAction(QStringLiteral("Write CSV File"), this, [this] { WriteCsv(); })
+        ->setObjectName(QStringLiteral("WriteCSVFile"));
+    exports->addAction(QStringLiteral("Write TLM File"), this, [this] { WriteTlm(); })
+        ->setObjectName(QStringLiteral("WriteTLMFile"));
+
+    // The menu title itself is the command.
+    QAction* info = menuBar()->addAction(QStringLiteral("Info"));
+    info->setObjectName(QStringLiteral("MnuInfo"));
+    connect(info, &QAction::triggered, this, [this] { AboutBox::ShowSingle(m_about); });
+}
+
+void MainWindow::ConnectControls() {
+    connect(m_controls.HScroll1, &QScrollBar::valueChanged, this,
+            [this] { m_browser->ShowSelectedFrame(); });
+    connect(m_controls.Check1, &QCheckBox::clicked, this, [this] { m_history->ReplotSelected(); });
+    connect(m_controls.Command1, &QPushButton::clicked, this, [this] { TakeSnapshot(); });
+    connect(m_pages.Propulsion.Command2, &QPushButton::clicked, this,
+            [this] { m_browser->ShowPressureProfile(); });
+    connect(m_pages.IvCurve.Command3, &QPushButton::clicked, this,
+            [this] { m_browser->PlotIvCurve(); });
+}
+
+void MainWindow::StartUp(const QString& programFolder) {
+    m_rows.InitCatalogue();
+    m_settings = LoadWindowSettings(programFolder);
+    m_controls.Command1->setVisible(m_settings.ShowSnapshotButton);
+}
+
+void MainWindow::OpenFiles(const QStringList& paths) {
+    m_loadRun->OpenFiles(paths);
+}
+
+void MainWindow::ShowTab(int tab) {
+    m_pages.SSTab1->SetCurrentPage(tab);
+}
+
+void MainWindow::ClearDisplay() {
+    m_rows.InitCatalogue();
+    m_rows.ClearValues();
+}
+
+void MainWindow::SetOpenCommandsEnabled(bool enabled) {
+    m_openKiss->setEnabled(enabled);
+    m_openLog->setEnabled(enabled);
+    setAcceptDrops(enabled);
+}
+
+void MainWindow::WriteCsv() {
+    m_status->SetText(WriteCsvFile(m_state, m_decimalSign));
+}
+
+void MainWindow::WriteTlm() {
+    std::array<std::string, model::ParameterCount> texts;
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        texts[index] = m_rows.ValueText(index).toStdString();
+    }
+    m_status->SetText(WriteTlmFile(m_state, texts));
+}
+
+void MainWindow::TakeSnapshot() {
+    SaveSnapshot(
+        {*m_client, *m_controls.Check1, *m_controls.Command1, *m_controls.Picture2, *m_status},
+        m_settings.ImagePath, m_state.CurrentInputPath);
+}
+
+void MainWindow::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    adjustSize();
+    QRect place = frameGeometry();
+    place.moveCenter(screen->availableGeometry().center());
+    move(place.topLeft());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A run in progress stops at its next pause; the window closes at once.
+    m_loadRun->Abandon();
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_loadRun->Running() && !LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty() || m_loadRun->Running())
+        return;
+    event->acceptProposedAction();
+    // The run starts after the drop has been answered, so the other program is not kept waiting.
+    QTimer::singleShot(0, this, [this, files] { OpenFiles(files); });
+}
+
+}  // namespace orvella::ui

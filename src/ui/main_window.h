@@ -1,0 +1,83 @@
+#pragma once
+// Form1, the program's main window: the 248 parameter rows on seven tab pages, the history chart,
+// the status row and the menus. This file only wires the parts together; each part lives in its
+// own class.
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "app/configuration.h"
+#include "model/app_state.h"
+#include "ui/about_box.h"
+#include "ui/client_controls.h"
+#include "ui/file_chooser.h"
+#include "ui/frame_browser.h"
+#include "ui/parameter_history.h"
+#include "ui/parameter_rows.h"
+#include "ui/status_line.h"
+#include "ui/tab_pages.h"
+#include "ui/window_load_run.h"
+
+namespace orvella::ui {
+
+struct WindowSetup {
+    std::string DecimalSign = ".";
+    // The program's folder: "conf.ini" lies there and snapshots go there by default.
+    QString ProgramFolder;
+    // Chooses the input files of the open commands; the Qt file dialog when none is given.
+    FileChooser* Chooser = nullptr;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    inline static const QString Caption = QStringLiteral("Orvella Telemetry Decoder - OGS");
+
+    MainWindow(model::AppState& state, WindowSetup setup);
+    ~MainWindow() override;
+
+    // A load run over paths without the dialog, each read by the reader its extension calls for.
+    void OpenFiles(const QStringList& paths);
+    void ShowTab(int tab);
+
+    const app::Configuration& Settings() const { return m_settings; }
+    int SelectedParameter() const { return m_history->SelectedParameter(); }
+    bool LoadRunning() const { return m_loadRun->Running(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildMenus();
+    void ConnectControls();
+    void StartUp(const QString& programFolder);
+    void ClearDisplay();
+    void SetOpenCommandsEnabled(bool enabled);
+    void WriteCsv();
+    void WriteTlm();
+    void TakeSnapshot();
+    void CentreOnScreen();
+
+    model::AppState& m_state;
+    std::string m_decimalSign;
+    app::Configuration m_settings;
+    std::unique_ptr<FileChooser> m_dialogChooser;
+    QWidget* m_client;
+    ParameterRows m_rows;
+    TabPages m_pages;
+    ClientControls m_controls;
+    std::unique_ptr<StatusLine> m_status;
+    std::unique_ptr<ParameterHistory> m_history;
+    std::unique_ptr<FrameBrowser> m_browser;
+    std::unique_ptr<LoadRunController> m_loadRun;
+    QAction* m_openKiss = nullptr;
+    QAction* m_openLog = nullptr;
+    QPointer<AboutBox> m_about;
+};
+
+}  // namespace orvella::ui

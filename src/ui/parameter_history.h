@@ -1,0 +1,43 @@
+#pragma once
+// Parameter selection and its history chart: a click on a selector button makes its parameter
+// the selected one, names it above the chart, highlights its value cell and draws its value in
+// every frame of the load run, one chart row per frame labelled with the frame's time of day.
+
+#include <QCheckBox>
+#include <QString>
+
+#include "model/app_state.h"
+#include "ui/frame_box.h"
+#include "ui/parameter_rows.h"
+#include "ui/plots/chart_adapter.h"
+
+namespace orvella::ui {
+
+class ParameterHistory {
+public:
+    ParameterHistory(const model::AppState& state, ParameterRows& rows, FrameBox& frame1,
+                     ChartAdapter& chart1, QCheckBox& check1);
+
+    void SelectParameter(int index);
+    // Redraws the history chart of index from slots 1..FrameCount.
+    void PlotParameterHistory(int index);
+    // Check1 was clicked: the same history in the other style.
+    void ReplotSelected() { PlotParameterHistory(m_selectedParameter); }
+
+    int SelectedParameter() const { return m_selectedParameter; }
+
+    // "Name (unit)", the name with its trailing blanks; the name alone without a unit.
+    static QString CaptionFor(const QString& name, const QString& unit);
+    // The time of day of a time stamp: its characters 12 to 19, fewer when it is shorter.
+    static QString RowLabelFor(const std::string& timestamp);
+
+private:
+    const model::AppState& m_state;
+    ParameterRows& m_rows;
+    FrameBox& m_frame1;
+    ChartAdapter& m_chart1;
+    QCheckBox& m_check1;
+    int m_selectedParameter = 0;
+};
+
+}  // namespace orvella::ui

@@ -1,0 +1,154 @@
+#include "ui/parameter_rows.h"
+
+#include <QFontMetrics>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "model/parameter_catalogue.h"
+
+namespace orvella::ui {
+
+namespace {
+
+QString ControlName(const char* array, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
+const RowException* ExceptionFor(int index) {
+    for (const RowException& exception : RowExceptions) {
+        if (exception.Parameter == index)
+            return &exception;
+    }
+    return nullptr;
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Sets text on label. A text too wide for the label's box (a few units such as "mA·m2") may take
+// the free room up to its frame's border, and gets a smaller font if that is not enough.
+void SetFittingText(QLabel& label, const QString& text) {
+    constexpr int SmallestPixelSize = 7;
+    constexpr int FrameBorder = 3;
+    label.setText(text);
+    QFont font = label.font();
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed <= label.width())
+        return;
+    const int room = label.parentWidget()->width() - FrameBorder - label.x();
+    if (room > label.width())
+        label.resize(std::min(needed, room), label.height());
+    while (QFontMetrics(font).horizontalAdvance(text) > label.width() &&
+           font.pixelSize() > SmallestPixelSize) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    label.setFont(font);
+}
+
+}  // namespace
+
+SelectorButton::SelectorButton(QWidget* parent) : QRadioButton(QStringLiteral("Option1"), parent) {
+    // The program keeps exactly one selector on across all frames and pages.
+    setAutoExclusive(false);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.rect = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+    option.rect.moveCenter(rect().center());
+    painter.drawPrimitive(QStyle::PE_IndicatorRadioButton, option);
+}
+
+ParameterRows::ParameterRows(std::function<void(int)> onSelect) : m_onSelect(std::move(onSelect)) {}
+
+void ParameterRows::CreateRow(int index, QWidget& parent, const RowColumnPlaces& columns, int top) {
+    const RowException* exception = ExceptionFor(index);
+    const int nameWidth = exception && exception->NameWidth ? exception->NameWidth : NameWidth;
+    const int cellLeft = exception && exception->CellLeft ? exception->CellLeft : columns.CellLeft;
+    const int cellWidth = exception && exception->CellWidth ? exception->CellWidth : CellWidth;
+
+    auto* selector = new SelectorButton(&parent);
+    selector->setObjectName(ControlName("Option1", index));
+    selector->setGeometry(ToPixels({columns.OptionLeft, top, OptionSize, OptionSize}));
+    QObject::connect(selector, &QRadioButton::clicked, selector,
+                     [this, index] { m_onSelect(index); });
+
+    auto* name = new QLabel(&parent);
+    name->setObjectName(ControlName("Label1", index));
+    name->setGeometry(ToPixels({columns.NameLeft, top, nameWidth, NameHeight}));
+
+    auto* cell = new QLineEdit(&parent);
+    cell->setObjectName(ControlName("Text1", index));
+    cell->setGeometry(ToPixels({cellLeft, top, cellWidth, CellHeight}));
+    cell->setReadOnly(true);
+    SetCellColor(*cell, InitialCellColor);
+
+    auto* unit = new QLabel(&parent);
+    unit->setObjectName(ControlName("Label2", index));
+    unit->setGeometry(ToPixels({columns.UnitLeft, top, UnitWidth, UnitHeight}));
+
+    m_selectors[index] = selector;
+    m_names[index] = name;
+    m_cells[index] = cell;
+    m_units[index] = unit;
+}
+
+bool ParameterRows::Complete() const {
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        if (!m_selectors[index] || !m_names[index] || !m_cells[index] || !m_units[index])
+            return false;
+    }
+    return true;
+}
+
+void ParameterRows::InitCatalogue() {
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        SetFittingText(*m_names[index], FromUtf8(model::ParameterCatalogue[index].Name));
+    }
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        SetFittingText(*m_units[index], FromUtf8(model::ParameterCatalogue[index].Unit));
+    }
+}
+
+void ParameterRows::ClearValues() {
+    for (int index = 0; index < model::ParameterCount; ++index)
+        SetValueText(index, {});
+}
+
+void ParameterRows::SetValueText(int index, const std::string& utf8Text) {
+    if (m_shownTexts[index] == utf8Text)
+        return;
+    m_shownTexts[index] = utf8Text;
+    m_cells[index]->setText(FromUtf8(utf8Text));
+}
+
+void ParameterRows::MarkSelected(int index) {
+    if (!m_selected) {
+        for (QLineEdit* cell : m_cells)
+            SetCellColor(*cell, PlainCellColor);
+    } else if (*m_selected != index) {
+        SetCellColor(*m_cells[*m_selected], PlainCellColor);
+    }
+    for (int other = 0; other < model::ParameterCount; ++other) {
+        if (other != index)
+            m_selectors[other]->setChecked(false);
+    }
+    SetCellColor(*m_cells[index], SelectedCellColor);
+    m_selectors[index]->setChecked(true);
+    m_selected = index;
+}
+
+void ParameterRows::SetCellColor(QLineEdit& cell, const QColor& color) {
+    QPalette palette = cell.palette();
+    if (palette.color(QPalette::Base) == color)
+        return;
+    palette.setColor(QPalette::Base, color);
+    cell.setPalette(palette);
+}
+
+}  // namespace orvella::ui

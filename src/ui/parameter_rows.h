@@ -1,0 +1,75 @@
+#pragma once
+// The 248 parameter rows of the main window, each a selector button Option1(i), a name label
+// Label1(i), a value cell Text1(i) and a unit label Label2(i). The rows live in the frames of the
+// tab pages (or outside the visible area); this class creates them and is the one place that
+// writes their texts and colours.
+
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/telemetry_frame.h"
+#include "ui/window_layout.h"
+
+namespace orvella::ui {
+
+// A selector button. It carries the caption "Option1" like every selector, but the row is too
+// narrow to show it, so only the round indicator is drawn.
+class SelectorButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit SelectorButton(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class ParameterRows {
+public:
+    inline static const QColor InitialCellColor{0xF0, 0xF0, 0xF0};
+    inline static const QColor PlainCellColor{0xFF, 0xFF, 0xFF};
+    inline static const QColor SelectedCellColor{0xFF, 0xFF, 0xC0};  // &HC0FFFF
+
+    // onSelect runs with the row's index when the user clicks a selector button.
+    explicit ParameterRows(std::function<void(int)> onSelect);
+
+    // Creates the four controls of row index on parent; optionLeft and top in twips.
+    void CreateRow(int index, QWidget& parent, const RowColumnPlaces& columns, int top);
+
+    bool Complete() const;
+
+    // Writes the catalogue's names into Label1 and its units into Label2.
+    void InitCatalogue();
+    // Empties every value cell.
+    void ClearValues();
+    // Sets the cell's text when it differs from what it shows.
+    void SetValueText(int index, const std::string& utf8Text);
+    QString ValueText(int index) const { return m_cells[index]->text(); }
+
+    // The selected cell light yellow, all others white; only the selected button on.
+    void MarkSelected(int index);
+
+    QString Name(int index) const { return m_names[index]->text(); }
+    QString Unit(int index) const { return m_units[index]->text(); }
+    QRadioButton& Selector(int index) const { return *m_selectors[index]; }
+    QLineEdit& Cell(int index) const { return *m_cells[index]; }
+
+private:
+    static void SetCellColor(QLineEdit& cell, const QColor& color);
+
+    std::function<void(int)> m_onSelect;
+    std::array<SelectorButton*, model::ParameterCount> m_selectors{};
+    std::array<QLabel*, model::ParameterCount> m_names{};
+    std::array<QLineEdit*, model::ParameterCount> m_cells{};
+    std::array<QLabel*, model::ParameterCount> m_units{};
+    // What each cell shows, as UTF-8, so that showing a frame touches only cells that change.
+    std::array<std::string, model::ParameterCount> m_shownTexts;
+    std::optional<int> m_selected;
+};
+
+}  // namespace orvella::ui

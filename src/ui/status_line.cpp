@@ -1,0 +1,39 @@
+#include "ui/status_line.h"
+
+namespace orvella::ui {
+
+namespace {
+
+// The bar counts in thousandths, so files beyond the int range still fit.
+constexpr int ProgressSteps = 1000;
+
+}  // namespace
+
+StatusLine::StatusLine(QLineEdit& text4, QProgressBar& progress)
+    : m_text4(text4), m_progress(progress) {
+    m_progress.setRange(0, ProgressSteps);
+    m_progress.setTextVisible(false);
+    m_progress.hide();
+}
+
+void StatusLine::SetText(const QString& text) {
+    m_text4.setText(text);
+    // Long paths: keep the start (folder) and let the user scroll to the end if needed.
+    m_text4.setCursorPosition(0);
+}
+
+void StatusLine::ShowProgress(std::uint64_t bytesRead, std::uint64_t totalBytes) {
+    const int step = totalBytes == 0
+                         ? ProgressSteps
+                         : static_cast<int>(static_cast<double>(bytesRead) /
+                                            static_cast<double>(totalBytes) * ProgressSteps);
+    m_progress.setValue(std::min(step, ProgressSteps));
+    if (m_progress.isHidden())
+        m_progress.show();
+}
+
+void StatusLine::HideProgress() {
+    m_progress.hide();
+}
+
+}  // namespace orvella::ui

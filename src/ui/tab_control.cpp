@@ -1,0 +1,71 @@
+#include "ui/tab_control.h"
+
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+
+#include "ui/window_layout.h"
+
+namespace orvella::ui {
+
+namespace {
+
+// A page paints the tab panel's border below the row of tabs.
+class TabPage : public QWidget {
+public:
+    explicit TabPage(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        QStyleOptionTabWidgetFrame frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(0, TabBarHeight - 1, 0, 0);
+        frame.shape = QTabBar::RoundedNorth;
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    }
+};
+
+}  // namespace
+
+TabControl::TabControl(QWidget* parent)
+    : QWidget(parent), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)) {
+    m_tabs->setExpanding(true);
+    m_tabs->setDrawBase(false);
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setFocusPolicy(Qt::TabFocus);
+    m_tabs->raise();
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+}
+
+QWidget* TabControl::AddPage(const QString& caption) {
+    auto* page = new TabPage(m_pages);
+    page->setObjectName(QStringLiteral("SSTab1Page%1").arg(m_pages->count()));
+    m_pages->addWidget(page);
+    m_tabs->addTab(caption);
+    return page;
+}
+
+QWidget* TabControl::Page(int index) const {
+    return m_pages->widget(index);
+}
+
+int TabControl::PageCount() const {
+    return m_pages->count();
+}
+
+void TabControl::SetCurrentPage(int index) {
+    m_tabs->setCurrentIndex(index);
+}
+
+int TabControl::CurrentPage() const {
+    return m_tabs->currentIndex();
+}
+
+void TabControl::resizeEvent(QResizeEvent* /*event*/) {
+    m_pages->setGeometry(rect());
+    m_tabs->setGeometry(0, 0, width(), TabBarHeight);
+}
+
+}  // namespace orvella::ui

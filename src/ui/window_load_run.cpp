@@ -1,0 +1,177 @@
+#include "ui/window_load_run.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvella::ui {
+
+namespace {
+
+// Pending events run at most this often during a read: often enough for a responsive window,
+// rarely enough to cost nothing against the reading.
+constexpr qint64 EventIntervalMs = 30;
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString DisplayPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Clears the running flag and enables the open commands again however the run ends.
+class RunScope {
+public:
+    RunScope(bool& running, const std::function<void(bool)>& setEnabled)
+        : m_running(running), m_setEnabled(setEnabled) {
+        m_running = true;
+        m_setEnabled(false);
+    }
+    ~RunScope() {
+        m_running = false;
+        m_setEnabled(true);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    bool& m_running;
+    const std::function<void(bool)>& m_setEnabled;
+};
+
+}  // namespace
+
+WindowLoadObserver::WindowLoadObserver(const model::AppState& state, StatusLine& status,
+                                       std::function<void(int)> fileLoaded, const bool& abandoned)
+    : m_state(state),
+      m_status(status),
+      m_fileLoaded(std::move(fileLoaded)),
+      m_abandoned(abandoned) {}
+
+WindowLoadObserver::~WindowLoadObserver() {
+    SetBusy(false);
+    m_status.HideProgress();
+}
+
+void WindowLoadObserver::SetBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void WindowLoadObserver::ProcessPendingEvents() {
+    LetEventsRun(false);
+}
+
+void WindowLoadObserver::FileStarted(const std::string& path) {
+    const QString shown = DisplayPath(path);
+    m_fileName = QFileInfo(shown).fileName();
+    m_status.SetText(shown);
+    // The path is drawn before the file is read.
+    m_sinceEvents.invalidate();
+}
+
+void WindowLoadObserver::Progress(std::uint64_t bytesRead, std::uint64_t totalBytes) {
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < EventIntervalMs)
+        return;
+    m_status.ShowProgress(bytesRead, totalBytes);
+    m_status.SetText(
+        QStringLiteral("reading %1: %2 frames").arg(m_fileName).arg(m_state.Store.FrameCount()));
+    LetEventsRun(true);
+}
+
+void WindowLoadObserver::FileLoaded(int defaultParameter) {
+    m_fileLoaded(defaultParameter);
+    m_sinceEvents.invalidate();
+}
+
+void WindowLoadObserver::LetEventsRun(bool force) {
+    if (!force && m_sinceEvents.isValid() && m_sinceEvents.elapsed() < EventIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    m_sinceEvents.start();
+    if (m_abandoned)
+        throw RunAbandoned{};
+}
+
+LoadRunController::LoadRunController(model::AppState& state, FileChooser& chooser,
+                                     StatusLine& status, QListWidget& list3, LoadRunHooks hooks)
+    : m_state(state),
+      m_chooser(chooser),
+      m_status(status),
+      m_list3(list3),
+      m_hooks(std::move(hooks)) {}
+
+QString LoadRunController::DialogFilter(input::InputFormat format) {
+    return format == input::InputFormat::Kiss
+               ? QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)")
+               : QStringLiteral("Text Files (*.txt);;All Files (*)");
+}
+
+QString LoadRunController::DialogCaption(input::InputFormat format) {
+    return format == input::InputFormat::Kiss ? QStringLiteral("Open KISS File")
+                                              : QStringLiteral("Open LOG File");
+}
+
+void LoadRunController::OpenWithDialog(input::InputFormat format) {
+    if (m_running)
+        return;
+    const std::optional<QStringList> chosen =
+        m_chooser.ChooseFiles(DialogCaption(format), DialogFilter(format));
+    if (!chosen || chosen->isEmpty())
+        return;
+    std::vector<input::InputFile> files;
+    for (const QString& path : *chosen)
+        files.push_back({LocalPath(path), format});
+    Run(*chosen, files);
+}
+
+void LoadRunController::OpenFiles(const QStringList& paths) {
+    if (m_running || paths.isEmpty())
+        return;
+    std::vector<input::InputFile> files;
+    for (const QString& path : paths) {
+        const std::string local = LocalPath(path);
+        files.push_back({local, input::FormatForPath(local)});
+    }
+    Run(paths, files);
+}
+
+void LoadRunController::Run(const QStringList& paths, const std::vector<input::InputFile>& files) {
+    const RunScope scope(m_running, m_hooks.SetOpenCommandsEnabled);
+    m_abandoned = false;
+    m_hooks.ClearDisplay();
+    m_list3.clear();
+    m_list3.addItems(paths);
+    WindowLoadObserver observer(m_state, m_status, m_hooks.FileLoaded, m_abandoned);
+    try {
+        const input::LoadRunResult result = input::LoadRun(m_state, files, observer);
+        m_status.SetText(OutcomeText(result));
+    } catch (const RunAbandoned&) {
+        // The window is closing; nothing is left to show.
+    }
+}
+
+QString LoadRunController::OutcomeText(const input::LoadRunResult& result) const {
+    QString text = DisplayPath(m_state.CurrentInputPath);
+    if (result.Error) {
+        text = QStringLiteral("%1 could not be opened: %2")
+                   .arg(DisplayPath(result.FailedPath.value_or(m_state.CurrentInputPath)),
+                        QString::fromStdString(*result.Error));
+    }
+    if (result.FramesDropped > 0) {
+        text += QStringLiteral(" (store full: %1 frames dropped beyond %2)")
+                    .arg(result.FramesDropped)
+                    .arg(model::FrameCapacity);
+    }
+    return text;
+}
+
+}  // namespace orvella::ui
