@@ -29,6 +29,10 @@ struct BinaryTextCase {
     std::optional<std::int32_t> Expected;
 };
 
+void PrintTo(const BinaryTextCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Text);
+}
+
 class BinaryTextToIntCases : public ::testing::TestWithParam<BinaryTextCase> {};
 
 TEST_P(BinaryTextToIntCases, ReadsTheTextOrFails) {
@@ -52,6 +56,10 @@ struct BitMaskCase {
     int N;
     std::optional<std::int32_t> Expected;
 };
+
+void PrintTo(const BitMaskCase& c, std::ostream* os) {
+    *os << c.N;
+}
 
 class BitMaskCases : public ::testing::TestWithParam<BitMaskCase> {};
 
@@ -77,6 +85,10 @@ struct IntToBinaryCase {
     int BitsAfter;
 };
 
+void PrintTo(const IntToBinaryCase& c, std::ostream* os) {
+    *os << c.Value << " in " << c.Bits << " bits";
+}
+
 class IntToBinaryTextCases : public ::testing::TestWithParam<IntToBinaryCase> {};
 
 TEST_P(IntToBinaryTextCases, WritesTheBitsAndWidensByBytes) {
@@ -97,6 +109,10 @@ struct HexTextCase {
     std::string Text;
     std::int32_t Expected;
 };
+
+void PrintTo(const HexTextCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Text);
+}
 
 class HexTextToIntCases : public ::testing::TestWithParam<HexTextCase> {};
 
@@ -119,6 +135,10 @@ struct ByteToHexCase {
     std::uint8_t Byte;
     std::string Expected;
 };
+
+void PrintTo(const ByteToHexCase& c, std::ostream* os) {
+    *os << static_cast<int>(c.Byte);
+}
 
 class ByteToHexCases : public ::testing::TestWithParam<ByteToHexCase> {};
 
@@ -167,6 +187,10 @@ struct ExtractCase {
     int Width;
     std::int32_t Expected;
 };
+
+void PrintTo(const ExtractCase& c, std::ostream* os) {
+    *os << c.Bits.size() << " bits, " << c.Width << " from " << c.Start;
+}
 
 class ExtractFieldCases : public ::testing::TestWithParam<ExtractCase> {};
 

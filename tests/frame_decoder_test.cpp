@@ -372,6 +372,10 @@ struct UnusedBitsCase {
     std::vector<std::pair<int, int>> Unused;  // inclusive ranges of bit positions
 };
 
+void PrintTo(const UnusedBitsCase& c, std::ostream* os) {
+    *os << "type " << c.Type;
+}
+
 class UnusedBits : public DecoderTest, public ::testing::WithParamInterface<UnusedBitsCase> {};
 
 TEST_P(UnusedBits, OnlyTheUnusedBitsLeaveEveryValueAlone) {

@@ -68,6 +68,10 @@ struct FramingCase {
     std::vector<int> Stored;  // boot counters of the records, in order
 };
 
+void PrintTo(const FramingCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class Framing : public KissReaderTest, public ::testing::WithParamInterface<FramingCase> {};
 
 TEST_P(Framing, EveryFendEndsOneFrameAndStartsTheNext) {
@@ -138,6 +142,10 @@ struct EscapeCase {
     Bytes Read;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class Unescaping : public KissReaderTest, public ::testing::WithParamInterface<EscapeCase> {};
 
 // The special bytes stand at payload bytes 5 and 6 (the boot counter), the rest is zeros.
@@ -183,6 +191,10 @@ struct BinaryStampCase {
     std::string Text;
 };
 
+void PrintTo(const BinaryStampCase& c, std::ostream* os) {
+    *os << c.Milliseconds;
+}
+
 class BinaryTimestamps : public ::testing::TestWithParam<BinaryStampCase> {};
 
 TEST_P(BinaryTimestamps, GiveDateTimeAndThreeMillisecondDigits) {
@@ -227,6 +239,10 @@ struct StampCase {
     Bytes Frame;
     std::string After;
 };
+
+void PrintTo(const StampCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class TimestampRecords : public KissReaderTest, public ::testing::WithParamInterface<StampCase> {};
 

@@ -68,6 +68,10 @@ struct CleanCase {
     std::string Cleaned;
 };
 
+void PrintTo(const CleanCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Line);
+}
+
 class CleanLogLineCases : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanLogLineCases, RemovesBlanksAndPrefixesAndUpperCases) {
@@ -91,6 +95,10 @@ struct LineBitsCase {
     std::size_t BitLength;
     std::string FirstBits;  // the start of the bit text
 };
+
+void PrintTo(const LineBitsCase& c, std::ostream* os) {
+    *os << c.BitLength << " bits";
+}
 
 class LineBits : public ::testing::TestWithParam<LineBitsCase> {};
 
@@ -147,6 +155,10 @@ struct LineEndCase {
     std::string Content;
     std::string Records;
 };
+
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class LineEnds : public LogReaderTest, public ::testing::WithParamInterface<LineEndCase> {};
 
@@ -217,10 +229,25 @@ TEST_F(LogReaderTest, RecordsFollowThoseOfEarlierFilesOfTheRun) {
     EXPECT_EQ(m_observer.Loaded, (std::vector<int>{33, 33}));
 }
 
+TEST_F(LogReaderTest, LinesBeyondAFullStoreAreCountedAsDropped) {
+    std::string content;
+    for (int line = 0; line < model::FrameCapacity + 3; ++line)
+        content += "0\n";
+    const ReadResult result = Load(content);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.FramesStored, model::FrameCapacity);
+    EXPECT_EQ(result.FramesDropped, 3);
+    EXPECT_EQ(m_observer.Loaded, std::vector<int>{33});
+}
+
 struct UnopenableCase {
     std::string Name;
     std::string Reason;
 };
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class UnopenableLog : public LogReaderTest, public ::testing::WithParamInterface<UnopenableCase> {};
 

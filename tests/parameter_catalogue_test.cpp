@@ -34,6 +34,10 @@ struct NameLengthCase {
     IndexRanges Ranges;
 };
 
+void PrintTo(const NameLengthCase& c, std::ostream* os) {
+    *os << "length " << c.Length;
+}
+
 class NameLengths : public ::testing::TestWithParam<NameLengthCase> {};
 
 TEST_P(NameLengths, NamesOfTheseIndicesHaveThisManyCharacters) {
@@ -63,6 +67,10 @@ struct UnitCase {
     std::string Unit;
     IndexRanges Ranges;
 };
+
+void PrintTo(const UnitCase& c, std::ostream* os) {
+    *os << "unit of index " << c.Ranges.front().first;
+}
 
 class Units : public ::testing::TestWithParam<UnitCase> {};
 
@@ -187,6 +195,10 @@ struct SpotCase {
     std::string_view Name;
     std::string_view Unit;
 };
+
+void PrintTo(const SpotCase& c, std::ostream* os) {
+    *os << "index " << c.Index;
+}
 
 class CatalogueSpots : public ::testing::TestWithParam<SpotCase> {};
 

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "input/load_run.h"
+#include "test_support.h"
+
+namespace orvella::input {
+namespace {
+
+using test::KissStream;
+
+// A KISS capture of telemetry frames whose boot counters run from first to last.
+test::Bytes KissCapture(int first, int last) {
+    KissStream stream;
+    for (int n = first; n <= last; ++n) {
+        stream.Frame(
+            test::TelemetryFrameBytes(test::PayloadWithBootCounter(static_cast<std::uint16_t>(n))));
+    }
+    return stream.Get();
+}
+
+// A hex log of frames whose boot counters run from first to last.
+std::string HexLog(int first, int last) {
+    std::string log;
+    for (int n = first; n <= last; ++n) {
+        log += test::HexText(test::PayloadWithBootCounter(static_cast<std::uint16_t>(n))) + "\n";
+    }
+    return log;
+}
+
+class LoadRunTest : public ::testing::Test {
+protected:
+    std::string Kiss(std::string_view name, const test::Bytes& content) {
+        const std::string path = m_dir.File(name);
+        test::WriteFile(path, content);
+        return path;
+    }
+
+    std::string Log(std::string_view name, const std::string& content) {
+        const std::string path = m_dir.File(name);
+        test::WriteFile(path, content);
+        return path;
+    }
+
+    LoadRunResult Run(const std::vector<std::string>& paths) {
+        std::vector<InputFile> files;
+        for (const std::string& path : paths)
+            files.push_back({path, FormatForPath(path)});
+        return LoadRun(*m_state, files, m_observer);
+    }
+
+    std::vector<int> BootCounters(int firstSlot, int lastSlot) const {
+        std::vector<int> counters;
+        for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+            counters.push_back(static_cast<int>(m_state->Store.Slot(slot).Values[1]));
+        }
+        return counters;
+    }
+
+    std::vector<int> Counting(int first, int last) {
+        std::vector<int> numbers;
+        for (int n = first; n <= last; ++n)
+            numbers.push_back(n);
+        return numbers;
+    }
+
+    test::TempDir m_dir;
+    std::unique_ptr<model::AppState> m_state = std::make_unique<model::AppState>();
+    test::RecordingObserver m_observer;
+};
+
+TEST_F(LoadRunTest, FramesOfTheFilesFollowOneAnother) {
+    const std::string first = Kiss("first.kss", KissCapture(1, 3));
+    const std::string second = Log("second.txt", HexLog(4, 8));
+    const LoadRunResult run = Run({first, second});
+    EXPECT_TRUE(run.Complete());
+    EXPECT_EQ(run.FilesRead, 2);
+    EXPECT_EQ(m_state->Store.FrameCount(), 8);
+    EXPECT_EQ(BootCounters(1, 8), Counting(1, 8));
+    EXPECT_EQ(m_state->CurrentInputPath, second);
+    EXPECT_EQ(m_observer.Started, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(m_observer.Loaded, (std::vector<int>{3, 33}));
+    EXPECT_GE(m_observer.PendingEventRuns, 2);
+}
+
+TEST_F(LoadRunTest, ShorterRunLeavesTheSlotsAboveItsCountAsTheyWere) {
+    Run({Kiss("eight.kss", KissCapture(1, 8))});
+    Run({Kiss("four.kss", KissCapture(101, 104))});
+    EXPECT_EQ(m_state->Store.FrameCount(), 4);
+    EXPECT_EQ(BootCounters(1, 8), (std::vector<int>{101, 102, 103, 104, 5, 6, 7, 8}));
+}
+
+TEST_F(LoadRunTest, FileThatCannotBeOpenedEndsTheRun) {
+    const std::string first = Kiss("first.kss", KissCapture(1, 3));
+    const std::string missing = m_dir.File("missing.kss");
+    const std::string third = Kiss("third.kss", KissCapture(4, 8));
+    const LoadRunResult run = Run({first, missing, third});
+    EXPECT_FALSE(run.Complete());
+    EXPECT_EQ(run.FilesRead, 1);
+    EXPECT_EQ(run.FailedPath, missing);
+    EXPECT_EQ(run.Error, "No such file or directory");
+    EXPECT_EQ(m_state->Store.FrameCount(), 3);
+    EXPECT_EQ(BootCounters(1, 3), Counting(1, 3));
+    EXPECT_EQ(m_state->CurrentInputPath, missing);
+    EXPECT_EQ(m_observer.Started, (std::vector<std::string>{first, missing}));
+}
+
+TEST_F(LoadRunTest, TimestampCarriesAcrossFilesAndRuns) {
+    const std::string stamped = Kiss(
+        "stamped.kss", KissStream().Frame(test::TextRecord("18.03.2021 12:54:56.123 UTC")).Get());
+    const std::string unstamped = Kiss("unstamped.kss", KissCapture(1, 2));
+    Run({stamped, unstamped});
+    EXPECT_EQ(m_state->Store.Slot(1).Timestamp, "18.03.2021 12:54:56.123 UTC");
+    Run({unstamped});
+    EXPECT_EQ(m_state->Store.Slot(2).Timestamp, "18.03.2021 12:54:56.123 UTC");
+}
+
+TEST_F(LoadRunTest, DroppedFramesOfAllFilesAreCounted) {
+    const std::string first = Kiss("first.kss", KissCapture(1, 6000));
+    const std::string second = Kiss("second.kss", KissCapture(1, 6000));
+    const LoadRunResult run = Run({first, second});
+    EXPECT_TRUE(run.Complete());
+    EXPECT_EQ(run.FramesDropped, 2000);
+    EXPECT_EQ(m_state->Store.FrameCount(), model::FrameCapacity);
+    EXPECT_EQ(m_state->Store.DroppedFrames(), 2000);
+}
+
+TEST_F(LoadRunTest, RunWithoutFilesOnlyStartsANewRun) {
+    Run({Kiss("first.kss", KissCapture(1, 3))});
+    const LoadRunResult run = Run({});
+    EXPECT_TRUE(run.Complete());
+    EXPECT_EQ(m_state->Store.FrameCount(), 0);
+    EXPECT_EQ(m_state->CurrentInputPath, m_dir.File("first.kss"));
+}
+
+struct FormatCase {
+    std::string Path;
+    InputFormat Format;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Path);
+}
+
+class FormatForPathCases : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatForPathCases, KssExtensionInAnyCaseMeansKiss) {
+    EXPECT_EQ(FormatForPath(GetParam().Path), GetParam().Format) << GetParam().Path;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadRun, FormatForPathCases,
+                         ::testing::Values(FormatCase{"/data/pass.kss", InputFormat::Kiss},
+                                           FormatCase{"/data/PASS.KSS", InputFormat::Kiss},
+                                           FormatCase{"pass.KsS", InputFormat::Kiss},
+                                           FormatCase{".kss", InputFormat::Kiss},
+                                           FormatCase{"/data/pass.txt", InputFormat::Log},
+                                           FormatCase{"/data/pass.kss.txt", InputFormat::Log},
+                                           FormatCase{"/data/pass.kssx", InputFormat::Log},
+                                           FormatCase{"/data/kss", InputFormat::Log},
+                                           FormatCase{"/data/capture.kss/pass", InputFormat::Log},
+                                           FormatCase{"", InputFormat::Log}));
+
+}  // namespace
+}  // namespace orvella::input
