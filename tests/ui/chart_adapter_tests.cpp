@@ -51,6 +51,7 @@ void FillHistory(ChartAdapter& chart, std::vector<double> values, ChartAdapter::
         chart.SetDivisionsPerTick(*spacing);
     }
     chart.SetChartType(type);
+    chart.SetLegendText(QStringLiteral("Solar  Y-Z- Volt"));
     chart.SetPenWidth(type == ChartAdapter::ChartType::Bars ? 2 : 30);
     chart.SetChartData(std::move(values));
     chart.SetRowLabels(TimeLabels(rows));
@@ -77,6 +78,7 @@ private slots:
     void WheelZoomsAndDoubleClickResets_data();
     void WheelZoomsAndDoubleClickResets();
     void RedrawsItselfAfterChanges();
+    void EmptyChartDrawsNoSeries();
 };
 
 void ChartAdapterTest::CellTextReadsEitherDecimalSign_data() {
@@ -216,6 +218,7 @@ void ChartAdapterTest::WheelZoomsAndDoubleClickResets() {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(plot, &wheel);
     const QImage zoomed = chart.RenderToImage();
+    if (zoomable) SaveForALook(zoomed, QStringLiteral("history-zoomed.png"));
     QCOMPARE(zoomed != whole, zoomable);
 
     QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -232,6 +235,14 @@ void ChartAdapterTest::RedrawsItselfAfterChanges() {
     chart.SetChartData(std::vector<double>(50, 5.0));
     // The redraw is queued: it happens once the event loop runs.
     QTRY_VERIFY(chart.grab().toImage() != empty);
+}
+
+void ChartAdapterTest::EmptyChartDrawsNoSeries() {
+    ChartAdapter chart;
+    chart.resize(400, 200);
+    FillHistory(chart, {}, ChartAdapter::ChartType::Bars);
+    const QImage image = chart.RenderToImage();
+    QVERIFY(!HasSeriesColourIn(image, image.rect()));
 }
 
 QTEST_MAIN(ChartAdapterTest)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ui/plots/chart_math.h"
@@ -28,7 +29,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, CategorySpacingTest,
                                          SpacingCase{125, 2},  // 2.5, half to even
                                          SpacingCase{175, 4},  // 3.5, half to even
                                          SpacingCase{149, 3},  // 2.98
-                                         SpacingCase{10000, 200}));
+                                         SpacingCase{10000, 200}),
+                         [](const testing::TestParamInfo<SpacingCase>& info) {
+                             return std::to_string(info.param.Rows) + "Rows";
+                         });
 
 TEST(PixelPenWidthTest, FifteenChartUnitsMakeOnePixelRoundedUpAtLeastOne) {
     const std::vector<std::pair<int, int>> cases = {{0, 1},  {2, 1},  {15, 1},
@@ -39,6 +43,7 @@ TEST(PixelPenWidthTest, FifteenChartUnitsMakeOnePixelRoundedUpAtLeastOne) {
 }
 
 struct StepCase {
+    const char* Name;
     int BaseStep;
     double PixelsPerRow;
     double MinPixels;
@@ -52,16 +57,17 @@ TEST_P(LegibleStepTest, SmallestOneTwoFiveMultipleThatKeepsMarksApart) {
     EXPECT_EQ(LegibleStep(c.BaseStep, c.PixelsPerRow, c.MinPixels), c.Expected);
 }
 
+// Marks at least 60 pixels apart unless said otherwise.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LegibleStepTest,
-    testing::Values(StepCase{1, 20.0, 60.0, 5},  // 3 rows would be 60, but 5 is the next nice one
-                    StepCase{1, 60.0, 60.0, 1},  // exactly wide enough
-                    StepCase{200, 0.07, 60.0,
-                             1000},                  // 10000 rows on 700 pixels: 200 rows are 14 px
-                    StepCase{200, 0.3, 60.0, 200},   // zoomed in: the asked spacing fits
-                    StepCase{200, 50.0, 60.0, 200},  // never finer than asked
-                    StepCase{0, 1.0, 5.0, 5},        // a spacing below 1 counts as 1
-                    StepCase{3, 0.0, 60.0, 3}));     // no width known yet
+    testing::Values(StepCase{"ThreeRowsWouldDoFiveIsTheNextNiceStep", 1, 20.0, 60.0, 5},
+                    StepCase{"ExactlyWideEnough", 1, 60.0, 60.0, 1},
+                    StepCase{"TenThousandRowsOn700Pixels", 200, 0.07, 60.0, 1000},
+                    StepCase{"ZoomedInTheAskedSpacingFits", 200, 0.3, 60.0, 200},
+                    StepCase{"NeverFinerThanAsked", 200, 50.0, 60.0, 200},
+                    StepCase{"SpacingBelowOneCountsAsOne", 0, 1.0, 5.0, 5},
+                    StepCase{"NoWidthKnownYet", 3, 0.0, 60.0, 3}),
+    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.Name); });
 
 TEST(ChooseCategoryTicksTest, FixedSpacingKeepsTicksAtTheAskedRowsBetweenThinnedLabels) {
     // 10000 rows on 700 pixels: labels every 1000 rows, ticks still every 200.
