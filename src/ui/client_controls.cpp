@@ -16,6 +16,7 @@ constexpr int ProgressMargin = 3;
 QLineEdit* ReadOnlyBox(QWidget& parent, std::string_view name) {
     auto* box = new QLineEdit(&parent);
     box->setReadOnly(true);
+    box->setFont(Fonts().Cell);
     PlaceControl(*box, name);
     return box;
 }

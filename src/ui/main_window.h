@@ -46,6 +46,8 @@ public:
     const app::Configuration& Settings() const { return m_settings; }
     int SelectedParameter() const { return m_history->SelectedParameter(); }
     bool LoadRunning() const { return m_loadRun->Running(); }
+    // The frame browser, whose OnFileLoaded the readers' end-of-file notice calls.
+    FrameBrowser& Browser() { return *m_browser; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,10 +1,12 @@
 #include "ui/parameter_rows.h"
 
 #include <QFontMetrics>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 #include "model/parameter_catalogue.h"
+#include "ui/window_fonts.h"
 
 namespace orvella::ui {
 
@@ -26,6 +28,12 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString WithoutTrailingBlanks(QString text) {
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 // Sets text on label. A text too wide for the label's box (a few units such as "mA·m2") may take
 // the free room up to its frame's border, and gets a smaller font if that is not enough.
 void SetFittingText(QLabel& label, const QString& text) {
@@ -33,13 +41,15 @@ void SetFittingText(QLabel& label, const QString& text) {
     constexpr int FrameBorder = 3;
     label.setText(text);
     QFont font = label.font();
-    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    // Trailing blanks belong to the text but need no room.
+    const QString visible = WithoutTrailingBlanks(text);
+    const int needed = QFontMetrics(font).horizontalAdvance(visible);
     if (needed <= label.width())
         return;
     const int room = label.parentWidget()->width() - FrameBorder - label.x();
     if (room > label.width())
         label.resize(std::min(needed, room), label.height());
-    while (QFontMetrics(font).horizontalAdvance(text) > label.width() &&
+    while (QFontMetrics(font).horizontalAdvance(visible) > label.width() &&
            font.pixelSize() > SmallestPixelSize) {
         font.setPixelSize(font.pixelSize() - 1);
     }
@@ -86,6 +96,7 @@ void ParameterRows::CreateRow(int index, QWidget& parent, const RowColumnPlaces&
     cell->setObjectName(ControlName("Text1", index));
     cell->setGeometry(ToPixels({cellLeft, top, cellWidth, CellHeight}));
     cell->setReadOnly(true);
+    cell->setFont(Fonts().Cell);
     SetCellColor(*cell, InitialCellColor);
 
     auto* unit = new QLabel(&parent);
@@ -124,7 +135,21 @@ void ParameterRows::SetValueText(int index, const std::string& utf8Text) {
     if (m_shownTexts[index] == utf8Text)
         return;
     m_shownTexts[index] = utf8Text;
-    m_cells[index]->setText(FromUtf8(utf8Text));
+    QLineEdit& cell = *m_cells[index];
+    const QString text = FromUtf8(utf8Text);
+    // A rare long value (a frame counter of many digits) gets the compact font rather than cut.
+    const QFont& font = QFontMetrics(Fonts().Cell).horizontalAdvance(text) <= TextRoom(cell)
+                            ? Fonts().Cell
+                            : Fonts().CompactCell;
+    if (cell.font() != font)
+        cell.setFont(font);
+    cell.setText(text);
+}
+
+int TextRoom(const QLineEdit& box) {
+    constexpr int InnerMargins = 4;  // the line edit's own margins left and right of the text
+    return box.width() - 2 * box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box) -
+           InnerMargins;
 }
 
 void ParameterRows::MarkSelected(int index) {

@@ -29,6 +29,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// Pixels of text that fit into a text box, inside its frame and margins.
+int TextRoom(const QLineEdit& box);
+
 class ParameterRows {
 public:
     inline static const QColor InitialCellColor{0xF0, 0xF0, 0xF0};

@@ -76,6 +76,7 @@ ObcPageControls BuildObcPage(QWidget& page, ParameterRows& rows) {
     PlaceControl(*controls.Label3, "Label3");
     controls.Text3 = new QLineEdit(status);
     controls.Text3->setReadOnly(true);
+    controls.Text3->setFont(Fonts().Cell);
     PlaceControl(*controls.Text3, "Text3");
     return controls;
 }
