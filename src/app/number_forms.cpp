@@ -38,6 +38,33 @@ DecimalDigits ToDecimalDigits(double value) {
     return decimal;
 }
 
+// The two-decimal text computed from value * 1000 in floating point, for the values where that is
+// exact: the 15-digit form D differs from value by at most 5e-15 of it, and the product by 1.1e-16
+// of it, so where the product lies farther than 1e-14 of itself from a whole number, D * 1000 has
+// the same whole part; where the product is whole, D is that whole number of thousandths. The
+// third decimal then rounds half away from zero. Returns false, appending nothing, for values
+// too large or too near a boundary, which take the digit-by-digit path.
+bool AppendTwoDecimalsFromThousandths(std::string& out, double value, std::string_view decimalSign) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e11)) return false;
+    const double thousandths = magnitude * 1000.0;
+    const double whole = std::floor(thousandths);
+    const double fraction = thousandths - whole;  // exact
+    const double margin = thousandths * 1e-14;
+    if (fraction != 0 && (fraction <= margin || 1.0 - fraction <= margin)) return false;
+    const auto count = static_cast<std::uint64_t>(whole);
+    const std::uint64_t hundredths = count / 10 + (count % 10 >= 5 ? 1 : 0);
+    if (std::signbit(value) && hundredths != 0) out += '-';
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, hundredths / 100).ptr;
+    out.append(text, end);
+    out += decimalSign;
+    const auto cents = static_cast<int>(hundredths % 100);
+    out += static_cast<char>('0' + cents / 10);
+    out += static_cast<char>('0' + cents % 10);
+    return true;
+}
+
 }  // namespace
 
 int RoundToInt32(double value) {
@@ -55,6 +82,8 @@ void AppendTwoDecimals(std::string& out, double value, std::string_view decimalS
         out += std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
         return;
     }
+    // Nearly every value takes the fast path; the digit-by-digit one below defines the result.
+    if (AppendTwoDecimalsFromThousandths(out, value, decimalSign)) return;
     const DecimalDigits decimal = ToDecimalDigits(value);
     // Digits that stay: those before the decimal sign and two after it.
     const int integerDigits = decimal.Exponent + 1;
