@@ -117,6 +117,18 @@ TEST_F(LoadRunTest, TimestampCarriesAcrossFilesAndRuns) {
     EXPECT_EQ(m_state->Store.Slot(2).Timestamp, "18.03.2021 12:54:56.123 UTC");
 }
 
+TEST_F(LoadRunTest, HexLogFramesCarryNoTimestampAfterAStampedCapture) {
+    const std::string capture = Kiss(
+        "stamped.kss", KissStream().Frame(test::TextRecord("18.03.2021 12:54:56.123 UTC")).Get());
+    const std::string log = Log("pass.txt", HexLog(1, 2));
+    const std::string later = Kiss("later.kss", KissCapture(3, 3));
+    Run({capture, log, later});
+    ASSERT_EQ(m_state->Store.FrameCount(), 3);
+    EXPECT_EQ(m_state->Store.Slot(1).Timestamp, "");
+    EXPECT_EQ(m_state->Store.Slot(2).Timestamp, "");
+    EXPECT_EQ(m_state->Store.Slot(3).Timestamp, "18.03.2021 12:54:56.123 UTC");
+}
+
 TEST_F(LoadRunTest, DroppedFramesOfAllFilesAreCounted) {
     const std::string first = Kiss("first.kss", KissCapture(1, 6000));
     const std::string second = Kiss("second.kss", KissCapture(1, 6000));
