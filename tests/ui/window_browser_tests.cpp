@@ -166,8 +166,8 @@ private slots:
                                                    << "Elapsed Time";
         QTest::newRow("no unit") << 3 << "Frame Type ID    "
                                  << "Frame Type ID";
-        QTest::newRow("hidden row") << 70 << "Plenum Press P3  (mbar)"
-                                    << "Plenum Press P3";
+        QTest::newRow("hidden row") << 70 << "Plenum Press 3   (mbar)"
+                                    << "Plenum Press 3";
     }
     void selectionHighlightsOneCell() {
         QFETCH(int, index);
