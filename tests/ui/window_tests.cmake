@@ -1,6 +1,7 @@
 # The main window driven as a user would, headless (Qt Test on the offscreen platform).
 
-foreach(test_name window_layout_tests window_load_run_tests window_browser_tests)
+foreach(test_name window_layout_tests window_load_run_tests window_browser_tests
+          window_commands_tests)
   string(REPLACE "_" "-" target_name ${test_name})
   add_executable(${target_name} ${CMAKE_CURRENT_SOURCE_DIR}/${test_name}.cpp
                                 ${CMAKE_CURRENT_SOURCE_DIR}/window_test_support.h)

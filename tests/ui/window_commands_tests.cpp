@@ -1,0 +1,255 @@
+// The menu commands and buttons around the data: the exports, "conf.ini" at start-up, the window
+// snapshot, the about box and "Exit".
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/exports.h"
+#include "app/output_sink.h"
+#include "ui/about_box.h"
+#include "window_test_support.h"
+
+using orvella::test::SamplePath;
+using orvella::test::WindowUnderTest;
+
+namespace {
+
+class StringSink : public orvella::app::OutputSink {
+public:
+    void Write(std::string_view text) override { Text += text; }
+    std::string Text;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// A copy of the bundled capture under name in folder, so that exports land beside it.
+QString CopyOfSample(const QTemporaryDir& folder, const QString& name) {
+    const QString path = folder.filePath(name);
+    QFile::copy(SamplePath("orvella-pass.kss"), path);
+    return path;
+}
+
+QList<QWidget*> AboutBoxes() {
+    QList<QWidget*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("Info"))
+            boxes << widget;
+    }
+    return boxes;
+}
+
+}  // namespace
+
+class WindowCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void init() {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_window.reset();
+    }
+    void cleanup() {
+        m_window.reset();
+        for (QWidget* box : AboutBoxes())
+            delete box;
+    }
+
+    void exportsNeedAnInputFile_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("CSV") << "WriteCSVFile";
+        QTest::newRow("TLM") << "WriteTLMFile";
+    }
+    void exportsNeedAnInputFile() {
+        QFETCH(QString, command);
+        Open();
+        m_window->Action(command)->trigger();
+        QCOMPARE(m_window->Text("Text4"), QStringLiteral("no input file"));
+        QVERIFY(QDir(m_folder->path()).isEmpty());
+    }
+
+    void csvFromTheMenu() {
+        Open();
+        const QString input = CopyOfSample(*m_folder, "pass.kss");
+        m_window->Window->OpenFiles({input});
+        m_window->Action("WriteCSVFile")->trigger();
+        const QString csv = m_folder->filePath("pass.csv");
+        QCOMPARE(m_window->Text("Text4"), csv + QStringLiteral(" has been written"));
+        const QByteArray written = ReadAll(csv);
+        QVERIFY(written.startsWith("Elapsed Time     ;Bootcounter      ;"));
+        QCOMPARE(written.count("\r\n"), 1 + 368);
+        StringSink expected;
+        orvella::app::WriteCsv(m_window->State->Store, ".", expected);
+        QCOMPARE(written, QByteArray::fromStdString(expected.Text));
+    }
+
+    // The report copies what the cells show, for the frame shown.
+    void reportFromTheMenu() {
+        Open();
+        const QString input = CopyOfSample(*m_folder, "pass.kss");
+        m_window->Window->OpenFiles({input});
+        m_window->Find<QScrollBar>("HScroll1")->setValue(2);
+        m_window->Action("WriteTLMFile")->trigger();
+        const QString report = m_folder->filePath("pass.tlm");
+        QCOMPARE(m_window->Text("Text4"), report + QStringLiteral(" has been written"));
+        std::array<std::string, orvella::model::ParameterCount> texts;
+        for (int index = 0; index < orvella::model::ParameterCount; ++index) {
+            texts[index] = m_window->Cell(index).toStdString();
+        }
+        StringSink expected;
+        orvella::app::WriteReport(texts, expected);
+        const QByteArray written = ReadAll(report);
+        QCOMPARE(written, QByteArray::fromStdString(expected.Text));
+        QVERIFY(written.startsWith("Orvella Telemetry Decoder"));
+        QVERIFY(written.contains(m_window->Cell(168).toLatin1()));
+    }
+
+    void exportFailureIsReported_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("CSV") << "WriteCSVFile"
+                             << "csv";
+        QTest::newRow("TLM") << "WriteTLMFile"
+                             << "tlm";
+    }
+    void exportFailureIsReported() {
+        QFETCH(QString, command);
+        QFETCH(QString, extension);
+        Open();
+        QVERIFY(QDir(m_folder->path()).mkdir("gone"));
+        const QString input = CopyOfSample(*m_folder, "gone/pass.kss");
+        m_window->Window->OpenFiles({input});
+        QVERIFY(QDir(m_folder->filePath("gone")).removeRecursively());
+        m_window->Action(command)->trigger();
+        QCOMPARE(m_window->Text("Text4"),
+                 m_folder->filePath("gone/pass.") + extension +
+                     QStringLiteral(" could not be written: No such file or directory"));
+    }
+
+    void settingsFile_data() {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<QString>("imagePath");  // "*" stands for the program's folder
+        QTest::newRow("no file") << QByteArray() << true << "*/";
+        QTest::newRow("button hidden") << QByteArray("screenshot = no\r\n") << false << "*/";
+        QTest::newRow("folder keeps its case")
+            << QByteArray("Image_Path = /Shots/Orvella\nSCREENSHOT=Yes") << true
+            << "/Shots/Orvella/";
+    }
+    void settingsFile() {
+        QFETCH(QByteArray, conf);
+        QFETCH(bool, button);
+        QFETCH(QString, imagePath);
+        if (!conf.isEmpty())
+            QVERIFY(WriteText(m_folder->filePath("conf.ini"), conf));
+        Open();
+        QCOMPARE(!m_window->Find("Command1")->isHidden(), button);
+        imagePath.replace(QLatin1Char('*'), m_folder->path());
+        QCOMPARE(QString::fromStdString(m_window->Window->Settings().ImagePath), imagePath);
+    }
+
+    void snapshotFiles_data() {
+        QTest::addColumn<QString>("input");  // empty: before any file
+        QTest::addColumn<QString>("name");
+        QTest::newRow("before any file") << ""
+                                         << "orvella_snapshot";
+        QTest::newRow("KISS capture") << "pass.kss"
+                                      << "orvella_pass";
+        QTest::newRow("upper-case extension") << "PASS.KSS"
+                                              << "orvella_PASS";
+    }
+    void snapshotFiles() {
+        QFETCH(QString, input);
+        QFETCH(QString, name);
+        const QString shots = m_folder->filePath("shots");
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(WriteText(m_folder->filePath("conf.ini"), "IMAGE_PATH=" + shots.toUtf8()));
+        Open();
+        if (!input.isEmpty())
+            m_window->Window->OpenFiles({CopyOfSample(*m_folder, input)});
+        m_window->Find<QPushButton>("Command1")->click();
+
+        const QString png = shots + QLatin1Char('/') + name + QStringLiteral(".png");
+        QCOMPARE(m_window->Text("Text4"), png + QStringLiteral(" converted and saved"));
+        for (const QString& extension : {QStringLiteral(".bmp"), QStringLiteral(".png")}) {
+            const QImage picture(shots + QLatin1Char('/') + name + extension);
+            QCOMPARE(picture.size(), QSize(720, 696));
+            // The snapshot button is not in the picture: its place shows the bare window.
+            QCOMPARE(picture.pixelColor(24, 674), QColor(0xF0, 0xF0, 0xF0));
+        }
+        QVERIFY(!m_window->Find("Check1")->isHidden());
+        QVERIFY(!m_window->Find("Command1")->isHidden());
+    }
+
+    void snapshotFailureIsReported() {
+        const QString missing = m_folder->filePath("no-such-folder");
+        QVERIFY(WriteText(m_folder->filePath("conf.ini"), "IMAGE_PATH=" + missing.toUtf8()));
+        Open();
+        m_window->Find<QPushButton>("Command1")->click();
+        const QString status = m_window->Text("Text4");
+        QVERIFY2(status.startsWith(missing +
+                                   QStringLiteral("/orvella_snapshot.bmp could not be saved: ")),
+                 qPrintable(status));
+        QVERIFY(!status.endsWith(QStringLiteral(" saved")));
+        QVERIFY(!m_window->Find("Check1")->isHidden());
+        QVERIFY(!m_window->Find("Command1")->isHidden());
+    }
+
+    void aboutBoxIsSingle() {
+        Open();
+        m_window->Action("MnuInfo")->trigger();
+        m_window->Action("MnuInfo")->trigger();
+        QCOMPARE(AboutBoxes().size(), 1);
+        QWidget* box = AboutBoxes().first();
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->parentWidget(), nullptr);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Info"));
+        QCOMPARE(box->size(), QSize(446, 206));
+        QCOMPARE(box->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(box->findChild<QLabel*>("Label1")->text(),
+                 QStringLiteral("Orvella Telemetry Decoder"));
+        QCOMPARE(box->findChild<QLabel*>("Label2")->text(),
+                 QStringLiteral("Version 0.3    (18 March 2021)"));
+        QCOMPARE(box->findChild<QLabel*>("Image1")->pixmap().size(), QSize(200, 200));
+
+        // Closed, it is made anew by the next "Info".
+        QPointer<QWidget> first = box;
+        box->close();
+        QTRY_VERIFY(first.isNull());
+        m_window->Action("MnuInfo")->trigger();
+        QCOMPARE(AboutBoxes().size(), 1);
+    }
+
+    void exitClosesEveryWindow() {
+        Open();
+        m_window->Window->show();
+        m_window->Action("MnuInfo")->trigger();
+        QPointer<QWidget> box = AboutBoxes().first();
+        m_window->Action("MenuFileExit")->trigger();
+        QVERIFY(!m_window->Window->isVisible());
+        QTRY_VERIFY(box.isNull());
+    }
+
+private:
+    void Open() { m_window = std::make_unique<WindowUnderTest>(m_folder->path()); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<WindowUnderTest> m_window;
+};
+
+QTEST_MAIN(WindowCommandsTest)
+#include "window_commands_tests.moc"
