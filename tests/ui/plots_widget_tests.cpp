@@ -108,6 +108,7 @@ private slots:
     void IvCurveDrawsDiscsGridAndConnectingLines();
     void IvCurveDrawsNoLineIntoAPointAtXZero();
     void IvCurveLabelsTheAxesAndNamesTheCurve();
+    void IvCurveGridsCurrentsEvery200MicroAmps();
     void IvCurveOfAllZeroFrameKeepsToTheCorner();
     void IvCurveDrawnTwiceIsTheSame();
     void PressureProfileFillsListAndChart_data();
@@ -257,6 +258,26 @@ void PlotsWidgetTest::IvCurveLabelsTheAxesAndNamesTheCurve() {
     QVERIFY(!HasInkIn(areas.Picture4.Image(), areas.Picture4.Image().rect()));
     // "IV curve ID: 5" from (350, 20).
     QVERIFY(HasTextIn(areas.Picture1.Image(), QRect(351, 21, 90, 14)));
+}
+
+void PlotsWidgetTest::IvCurveGridsCurrentsEvery200MicroAmps() {
+    TelemetryFrame frame = FallingCurveFrame();
+    for (int k = 0; k < 8; ++k)
+        frame.Values[131 + k] = 1000 - 100 * k;
+    IvAreas areas;
+    areas.Plot(frame);
+    SaveForALook(areas.Picture1.Image(), QStringLiteral("iv-curve-currents-picture1.png"));
+    SaveForALook(areas.Picture4.Image(), QStringLiteral("iv-curve-currents-picture4.png"));
+    // yScale 244/1000: 200 uA at y 245 - 48.8 = 196.2, 1000 uA at y 1.
+    QCOMPARE(areas.Picture1.Image().pixelColor(440, 196), Grid);
+    QCOMPARE(areas.Picture1.Image().pixelColor(440, 1), Grid);
+    QVERIFY(areas.Picture1.Image().pixelColor(440, 100) != Grid);
+    // "0.2mA" from (1, 249 - 48.8) and "1mA" from (1, 5) in Picture4.
+    QVERIFY(HasTextIn(areas.Picture4.Image(), QRect(1, 200, 30, 14)));
+    QVERIFY(HasTextIn(areas.Picture4.Image(), QRect(1, 5, 30, 14)));
+    QVERIFY(!HasTextIn(areas.Picture4.Image(), QRect(0, 0, 33, 5)));
+    // The labels fit the strip: none reaches its last column.
+    QVERIFY(!HasTextIn(areas.Picture4.Image(), QRect(32, 0, 1, 249)));
 }
 
 void PlotsWidgetTest::IvCurveOfAllZeroFrameKeepsToTheCorner() {

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/qdrawutil.h>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/plots/iv_curve_math.h"
 
@@ -10,6 +11,9 @@ namespace orvella::ui {
 namespace {
 
 constexpr std::uint32_t BackgroundBgr = 0xF0F0F0;
+// The axis strips are only 33 pixels wide and 17 high: a small condensed face keeps labels such
+// as "0.8mA" and "1000mV" whole inside them.
+constexpr int TextPointSize = 8;
 
 // Coordinates land on the nearest pixel, halves to the even neighbour. Coordinates far outside
 // the area are clamped first, so that they still convert to int.
@@ -34,6 +38,10 @@ DrawingArea::DrawingArea(int innerWidth, int innerHeight, int borderWidth, QWidg
       m_borderWidth(borderWidth),
       m_fillColor(ColorFromBgr(BackgroundBgr)) {
     setFixedSize(innerWidth + 2 * borderWidth, innerHeight + 2 * borderWidth);
+    QFont textFont = font();
+    textFont.setPointSize(TextPointSize);
+    textFont.setStretch(QFont::Condensed);
+    setFont(textFont);
     Clear();
 }
 
