@@ -73,7 +73,8 @@ std::vector<std::optional<ColumnExtent>> ReduceBarsToPixelColumns(std::span<cons
     if (columns.empty() || !(upper > lower))
         return columns;
     const double columnsPerRow = pixelColumns / (upper - lower);
-    const std::size_t firstRow = static_cast<std::size_t>(std::max(0.0, std::floor(lower) - 1));
+    const auto firstRow = static_cast<std::size_t>(
+        std::clamp(std::floor(lower) - 1, 0.0, static_cast<double>(values.size())));
     for (std::size_t i = firstRow; i < values.size(); ++i) {
         const double key = static_cast<double>(i + 1);
         if (key > upper)
