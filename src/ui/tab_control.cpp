@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QStackedWidget>
-#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 #include "ui/window_layout.h"
@@ -11,7 +10,8 @@ namespace orvella::ui {
 
 namespace {
 
-// A page paints the tab panel's border below the row of tabs.
+// A page paints the tab panel below the row of tabs: the window's own background, as the frames
+// on it have, inside a plain border.
 class TabPage : public QWidget {
 public:
     explicit TabPage(QWidget* parent) : QWidget(parent) {}
@@ -19,11 +19,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
-        QStyleOptionTabWidgetFrame frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(0, TabBarHeight - 1, 0, 0);
-        frame.shape = QTabBar::RoundedNorth;
-        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+        const QRect panel = rect().adjusted(0, TabBarHeight - 1, -1, -1);
+        painter.fillRect(panel, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(panel);
     }
 };
 
