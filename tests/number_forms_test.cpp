@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "app/number_forms.h"
@@ -43,6 +47,67 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{-0.001, ".", "0.00"}, FormCase{1.525e-7, ".", "0.00"},
         FormCase{2147483647, ".", "2147483647.00"}, FormCase{1e15, ".", "1000000000000000.00"},
         FormCase{123456789012.345, ".", "123456789012.35"}));
+
+// The two-decimal text the long way: the value printed with 15 significant digits, then that
+// decimal number rounded to hundredths, halves away from zero. For magnitudes below 1e15.
+std::string ReferenceTwoDecimals(double value, std::string_view sign) {
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.14e", std::fabs(value));
+    std::uint64_t digits = 0;  // the 15 significant digits as one number
+    const char* p = printed;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.')
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    const int exponent = std::atoi(p + 1);
+    // value = digits * 10^(exponent - 14); hundredths = digits * 10^(exponent - 12), rounded
+    std::uint64_t hundredths = 0;
+    if (exponent >= 12) {
+        hundredths = digits;
+        for (int k = 12; k < exponent; ++k)
+            hundredths *= 10;
+    } else if (12 - exponent <= 15) {
+        std::uint64_t divisor = 1;
+        for (int k = exponent; k < 12; ++k)
+            divisor *= 10;
+        hundredths = digits / divisor + (digits % divisor * 2 >= divisor ? 1 : 0);
+    }
+    std::string text = std::signbit(value) && hundredths != 0 ? "-" : "";
+    text += std::to_string(hundredths / 100) + std::string(sign);
+    text += static_cast<char>('0' + hundredths % 100 / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
+}
+
+// Values the exports meet: calibrated raws, decimal fractions, exact halves and their binary
+// neighbours, and plain random magnitudes.
+TEST(TwoDecimalsProperty, AgreesWithTheDecimalReference) {
+    std::mt19937_64 random(2675);
+    std::vector<double> values;
+    for (double k :
+         {0.1,    3.226,   0.000239, 0.395,   0.322,  0.0161,  0.3922,  0.4884,  0.0034,  0.1176,
+          0.7281, 19.6078, 12.0784,  16.8627, 4.3294, 11.7647, 0.4902,  1.4652,  0.09766, 0.01563,
+          0.8328, 1.646,   0.1515,   0.0293,  0.0313, 0.00049, 0.00784, 0.08791, 0.25,    0.2549}) {
+        for (int raw = 0; raw < 4096; ++raw) {
+            values.push_back(raw * k);
+            values.push_back(raw * k - 50.5);
+        }
+    }
+    for (int round = 0; round < 50000; ++round) {
+        const auto n = static_cast<std::int64_t>(random() % 2000000000) - 1000000000;
+        const double half = (static_cast<double>(n) + 0.5) / 100;
+        values.push_back(static_cast<double>(n) / 1000);
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 26) - 11);
+        values.push_back(std::uniform_real_distribution<double>(-magnitude, magnitude)(random));
+    }
+    for (double value : values) {
+        ASSERT_EQ(TwoDecimalsText(value, ","), ReferenceTwoDecimals(value, ","))
+            << std::hexfloat << value << std::defaultfloat << " = " << value;
+    }
+}
 
 class WholeNumber : public ::testing::TestWithParam<FormCase> {};
 
