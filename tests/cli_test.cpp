@@ -14,6 +14,7 @@ namespace orvella::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Contains;
 using ::testing::Not;
 using ::testing::StartsWith;
 
@@ -177,6 +178,15 @@ TEST_F(CliTest, UnreadableInputEndsTheRunButTheOutputIsWritten) {
     EXPECT_EQ(run.Status, Failure);
     EXPECT_THAT(run.Err, HasSubstr(missing + ": No such file or directory"));
     EXPECT_EQ(Count(test::ReadFile(output), "\r\n"), 4);
+}
+
+TEST_F(CliTest, DefaultOutputAfterAnUnreadableInputIsNamedAfterTheLastFileRead) {
+    const std::string first = Kiss("first.kss", 1, 3);
+    const std::string missing = m_dir.File("missing.kss");
+    const CliRun run = RunDecoder({"csv", first, missing});
+    EXPECT_EQ(run.Status, Failure);
+    EXPECT_EQ(Count(test::ReadFile(m_dir.File("first.csv")), "\r\n"), 4);
+    EXPECT_THAT(m_dir.FileNames(), Not(Contains("missing.csv")));
 }
 
 TEST_F(CliTest, FolderGivenAsInputIsNamedWithItsReason) {

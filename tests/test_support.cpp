@@ -113,9 +113,11 @@ Bytes PayloadWithBootCounter(std::uint16_t bootCounter) {
 }
 
 Bytes TelemetryFrameBytes(std::span<const std::uint8_t> payload) {
-    Bytes frame(17, 0);
+    Bytes frame;
+    frame.reserve(17 + payload.size());
+    frame.assign(17, 0);
     frame[1] = 0xA8;  // a header that looks like one; the reader never tests it
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    for (std::uint8_t b : payload) frame.push_back(b);
     return frame;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -44,7 +45,12 @@ constexpr const char* UsageText =
 
 enum class Command { Csv, Report, Jsonl };
 
+bool IsHelp(const std::string& word) {
+    return word == "-h" || word == "--help";
+}
+
 struct Options {
+    bool Help = false;
     Command Cmd = Command::Csv;
     std::optional<input::InputFormat> Format;
     int Slot = 1;
@@ -57,9 +63,12 @@ struct UsageProblem {
 };
 
 std::optional<Command> ParseCommand(const std::string& word) {
-    if (word == "csv") return Command::Csv;
-    if (word == "report") return Command::Report;
-    if (word == "jsonl") return Command::Jsonl;
+    if (word == "csv")
+        return Command::Csv;
+    if (word == "report")
+        return Command::Report;
+    if (word == "jsonl")
+        return Command::Jsonl;
     return std::nullopt;
 }
 
@@ -67,19 +76,23 @@ std::optional<Command> ParseCommand(const std::string& word) {
 std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& args) {
     Options options;
     const auto command = ParseCommand(args.front());
-    if (!command) return UsageProblem{"unknown command '" + args.front() + "'"};
+    if (!command)
+        return UsageProblem{"unknown command '" + args.front() + "'"};
     options.Cmd = *command;
     bool onlyFiles = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
         auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
+            if (i + 1 >= args.size())
+                return std::nullopt;
             return args[++i];
         };
         if (onlyFiles || word == "-" || word.empty() || word[0] != '-') {
             options.Files.push_back(word);
         } else if (word == "--") {
             onlyFiles = true;
+        } else if (IsHelp(word)) {
+            options.Help = true;
         } else if (word == "--format") {
             const auto format = value();
             if (format == "kiss") {
@@ -91,12 +104,15 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
             }
         } else if (word == "-o") {
             options.Output = value();
-            if (!options.Output || options.Output->empty()) return UsageProblem{"-o takes a file name"};
+            if (!options.Output || options.Output->empty())
+                return UsageProblem{"-o takes a file name"};
         } else if (word == "--slot" && options.Cmd == Command::Report) {
             const auto slot = value();
             int parsed = 0;
-            if (!slot || std::from_chars(slot->data(), slot->data() + slot->size(), parsed).ptr !=
-                             slot->data() + slot->size() || parsed < 1) {
+            if (!slot ||
+                std::from_chars(slot->data(), slot->data() + slot->size(), parsed).ptr !=
+                    slot->data() + slot->size() ||
+                parsed < 1) {
                 return UsageProblem{"--slot takes a frame number from 1 on"};
             }
             options.Slot = parsed;
@@ -104,7 +120,8 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
             return UsageProblem{"unknown option '" + word + "'"};
         }
     }
-    if (options.Files.empty()) return UsageProblem{"no input file given"};
+    if (options.Files.empty() && !options.Help)
+        return UsageProblem{"no input file given"};
     return options;
 }
 
@@ -116,12 +133,16 @@ std::vector<input::InputFile> InputFiles(const Options& options) {
     return files;
 }
 
-std::string DefaultOutput(const Options& options, const model::AppState& state) {
+// Named after the last file read to its end; when even the first file could not be read, after
+// that file.
+std::string DefaultOutput(const Options& options, const input::LoadRunResult& run) {
+    const std::string& lastRead =
+        options.Files[static_cast<std::size_t>(std::max(run.FilesRead, 1) - 1)];
     switch (options.Cmd) {
         case Command::Csv:
-            return app::ReplaceExtension(state.CurrentInputPath, ".csv");
+            return app::ReplaceExtension(lastRead, ".csv");
         case Command::Report:
-            return app::ReplaceExtension(state.CurrentInputPath, ".tlm");
+            return app::ReplaceExtension(lastRead, ".tlm");
         case Command::Jsonl:
             return "-";
     }
@@ -133,7 +154,8 @@ std::array<std::string, model::ParameterCount> DisplayTexts(const model::Telemet
     std::array<std::string, model::ParameterCount> texts;
     for (int i = 0; i < model::ParameterCount; ++i) {
         texts[static_cast<std::size_t>(i)] =
-            app::FormatParameterValue(i, frame.Values[static_cast<std::size_t>(i)], decimalSign).value_or("");
+            app::FormatParameterValue(i, frame.Values[static_cast<std::size_t>(i)], decimalSign)
+                .value_or("");
     }
     return texts;
 }
@@ -163,7 +185,8 @@ std::optional<std::string> WriteOutput(const Options& options, const model::AppS
         return sink.Finish();
     }
     app::AtomicFileSink sink(target);
-    if (sink.OpenError()) return sink.OpenError();
+    if (sink.OpenError())
+        return sink.OpenError();
     Export(options, state, decimalSign, sink);
     return sink.Commit();
 }
@@ -172,11 +195,9 @@ std::optional<std::string> WriteOutput(const Options& options, const model::AppS
 
 int RunCli(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
            std::FILE* err) {
-    for (const std::string& word : args) {
-        if (word == "-h" || word == "--help") {
-            std::fputs(UsageText, out);
-            return Success;
-        }
+    if (!args.empty() && IsHelp(args.front())) {
+        std::fputs(UsageText, out);
+        return Success;
     }
     if (args.empty()) {
         std::fputs(UsageText, err);
@@ -188,6 +209,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         return UsageError;
     }
     const Options& options = std::get<Options>(parsed);
+    if (options.Help) {
+        std::fputs(UsageText, out);
+        return Success;
+    }
 
     // The state is large (10000 frames); it lives on the heap.
     auto state = std::make_unique<model::AppState>();
@@ -195,25 +220,29 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
     const input::LoadRunResult run = input::LoadRun(*state, InputFiles(options), quiet);
     int status = Success;
     if (!run.Complete()) {
-        std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(), run.Error->c_str());
+        std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(),
+                     run.Error->c_str());
         status = Failure;
     }
     if (run.FramesDropped > 0) {
-        std::fprintf(err, "orvella-decode: the store holds %d frames; %lld further frames were dropped\n",
-                     model::FrameCapacity, run.FramesDropped);
+        std::fprintf(
+            err, "orvella-decode: the store holds %d frames; %lld further frames were dropped\n",
+            model::FrameCapacity, run.FramesDropped);
     }
     if (options.Cmd == Command::Report && options.Slot > state->Store.FrameCount()) {
-        std::fprintf(err, "orvella-decode: there is no frame %d: %d frames were read\n", options.Slot,
-                     state->Store.FrameCount());
+        std::fprintf(err, "orvella-decode: there is no frame %d: %d frames were read\n",
+                     options.Slot, state->Store.FrameCount());
         return Failure;
     }
-    const std::string target = options.Output.value_or(DefaultOutput(options, *state));
+    const std::string target = options.Output.value_or(DefaultOutput(options, run));
     if (const auto error = WriteOutput(options, *state, decimalSign, target, out)) {
-        std::fprintf(err, "orvella-decode: cannot write %s: %s\n", target == "-" ? "standard output" : target.c_str(),
-                     error->c_str());
+        std::fprintf(err, "orvella-decode: cannot write %s: %s\n",
+                     target == "-" ? "standard output" : target.c_str(), error->c_str());
         return Failure;
     }
-    if (target != "-") std::fprintf(err, "%s has been written (%d frames)\n", target.c_str(), state->Store.FrameCount());
+    if (target != "-")
+        std::fprintf(err, "%s has been written (%d frames)\n", target.c_str(),
+                     state->Store.FrameCount());
     return status;
 }
 
