@@ -60,21 +60,7 @@ MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
     m_controls = BuildClientControls(*m_client);
     BuildOutsideRows(*m_client, m_rows);
 
-    m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);
-    m_history = std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
-                                                   *m_controls.MSChart1, *m_controls.Check1);
-    m_browser = std::make_unique<FrameBrowser>(
-        m_state, m_decimalSign,
-        BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
-                     m_pages.Propulsion, m_pages.IvCurve},
-        *m_history);
-    if (setup.Chooser == nullptr)
-        m_dialogChooser = std::make_unique<DialogFileChooser>(this);
-    m_loadRun = std::make_unique<LoadRunController>(
-        m_state, setup.Chooser ? *setup.Chooser : *m_dialogChooser, *m_status, *m_controls.List3,
-        LoadRunHooks{[this] { ClearDisplay(); }, [this](bool on) { SetOpenCommandsEnabled(on); },
-                     [this](int parameter) { m_browser->OnFileLoaded(parameter); }});
-
+    CreateParts(setup.Chooser);
     BuildMenus();
     ConnectControls();
     StartUp(setup.ProgramFolder);
@@ -83,6 +69,23 @@ MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateParts(FileChooser* chooser) {
+    m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);
+    m_history = std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
+                                                   *m_controls.MSChart1, *m_controls.Check1);
+    m_browser = std::make_unique<FrameBrowser>(
+        m_state, m_decimalSign,
+        BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
+                     m_pages.Propulsion, m_pages.IvCurve},
+        *m_history);
+    if (chooser == nullptr)
+        m_dialogChooser = std::make_unique<DialogFileChooser>(this);
+    m_loadRun = std::make_unique<LoadRunController>(
+        m_state, chooser ? *chooser : *m_dialogChooser, *m_status, *m_controls.List3,
+        LoadRunHooks{[this] { ClearDisplay(); }, [this](bool on) { SetOpenCommandsEnabled(on); },
+                     [this](int parameter) { m_browser->OnFileLoaded(parameter); }});
+}
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));

@@ -55,6 +55,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The status line, the history chart, the browser and the load run over the controls.
+    void CreateParts(FileChooser* chooser);
     void BuildMenus();
     void ConnectControls();
     void StartUp(const QString& programFolder);

@@ -18,8 +18,9 @@ StatusLine::StatusLine(QLineEdit& text4, QProgressBar& progress)
 
 void StatusLine::SetText(const QString& text) {
     m_text4.setText(text);
-    // Long paths: keep the start (folder) and let the user scroll to the end if needed.
+    // A long path shows from its start; the whole text is in the tool tip.
     m_text4.setCursorPosition(0);
+    m_text4.setToolTip(text);
 }
 
 void StatusLine::ShowProgress(std::uint64_t bytesRead, std::uint64_t totalBytes) {
