@@ -218,7 +218,8 @@ void ChartAdapterTest::WheelZoomsAndDoubleClickResets() {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(plot, &wheel);
     const QImage zoomed = chart.RenderToImage();
-    if (zoomable) SaveForALook(zoomed, QStringLiteral("history-zoomed.png"));
+    if (zoomable)
+        SaveForALook(zoomed, QStringLiteral("history-zoomed.png"));
     QCOMPARE(zoomed != whole, zoomable);
 
     QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
