@@ -1,0 +1,173 @@
+// The cost of the main window with a full store: one frame shown by stepping the frame browser
+// (aim: under 10 ms with its drawing), and a load run over a 10000-frame KISS capture until the
+// window has drawn everything (aim: under 300 ms). The window is the program's own, shown on the
+// offscreen platform; only the page on top is painted, so the page is an argument.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <memory>
+
+#include "bench_files.h"
+#include "model/app_state.h"
+#include "ui/main_window.h"
+#include "ui/window_layout.h"
+
+namespace {
+
+using orvella::bench::FullStoreFrames;
+using orvella::ui::MainWindow;
+
+// How much of the drawing one shown frame includes.
+enum class Drawing {
+    None,         // the controls are filled; nothing is drawn yet
+    WhatChanged,  // pending events run: the queued chart redraw and the changed controls
+    WholeWindow,  // then every shown control of the window is painted again
+};
+
+// Counts the paint events of all widgets, so that a figure is known to include the drawing.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    double Count() const { return static_cast<double>(m_count); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    long m_count = 0;
+};
+
+QString CapturePath() {
+    return QString::fromStdString(
+        orvella::bench::GeneratedCapture("full.kss", FullStoreFrames, false));
+}
+
+// The program's window over its own state, shown with page on top. Its program folder is the
+// scratch folder, which holds no "conf.ini", so the default settings apply.
+struct ShownWindow {
+    explicit ShownWindow(int page)
+        : State(std::make_unique<orvella::model::AppState>()),
+          Window(*State,
+                 orvella::ui::WindowSetup{
+                     ".", QString::fromStdString(orvella::bench::Scratch().File("")), nullptr}) {
+        Window.ShowTab(page);
+        Window.show();
+        QCoreApplication::processEvents();
+    }
+
+    // A load run through the window's path for files of the command line or of a drop.
+    bool LoadFullCapture(const QString& path) {
+        Window.OpenFiles({path});
+        return State->Store.FrameCount() == FullStoreFrames;
+    }
+
+    void Draw(Drawing drawing) {
+        if (drawing == Drawing::None)
+            return;
+        QCoreApplication::processEvents();
+        // repaint() of the main window paints only the window and its menu bar again; grabbing
+        // it paints every shown control into a picture of the window.
+        if (drawing == Drawing::WholeWindow)
+            benchmark::DoNotOptimize(Window.grab());
+    }
+
+    std::unique_ptr<orvella::model::AppState> State;
+    MainWindow Window;
+};
+
+// Steps through the store with a stride prime to its size, so every shown frame differs from
+// the one before and the slots are spread over the whole capture.
+int NextSlot(int slot) {
+    constexpr int Stride = 997;
+    return (slot - 1 + Stride) % FullStoreFrames + 1;
+}
+
+// Moves HScroll1 as the user would; its change event shows the frame.
+void BM_ShowSelectedFrame(benchmark::State& state) {
+    const auto page = static_cast<int>(state.range(0));
+    const auto drawing = static_cast<Drawing>(state.range(1));
+    ShownWindow shown(page);
+    if (!shown.LoadFullCapture(CapturePath())) {
+        state.SkipWithError("the capture did not load as 10000 frames");
+        return;
+    }
+    shown.Draw(Drawing::WholeWindow);
+    auto* bar = shown.Window.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    int slot = shown.Window.Browser().ShownSlot();
+    const PaintCounter paints;
+    for (auto _ : state) {
+        slot = NextSlot(slot);
+        bar->setValue(slot);
+        shown.Draw(drawing);
+    }
+    if (shown.Window.Browser().ShownSlot() != slot)
+        state.SkipWithError("the browser did not follow the scroll bar");
+    state.counters["paints"] =
+        benchmark::Counter(paints.Count(), benchmark::Counter::kAvgIterations);
+}
+
+// A load run from the clearing of the display to the last file's frame shown, the history
+// chart plotted, and the window drawn.
+void BM_LoadRun(benchmark::State& state) {
+    const auto page = static_cast<int>(state.range(0));
+    const QString path = CapturePath();
+    ShownWindow shown(page);
+    const PaintCounter paints;
+    for (auto _ : state) {
+        if (!shown.LoadFullCapture(path)) {
+            state.SkipWithError("the capture did not load as 10000 frames");
+            break;
+        }
+        shown.Draw(Drawing::WholeWindow);
+    }
+    state.counters["paints"] =
+        benchmark::Counter(paints.Count(), benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * FullStoreFrames, benchmark::Counter::kIsRate);
+}
+
+void ShownPages(benchmark::internal::Benchmark* bench) {
+    using enum orvella::ui::TabIndex;
+    for (const int page : {PowerTab, PropulsionTab, IvCurveTab})
+        bench->Args({page});
+}
+
+void ShownPagesAndDrawings(benchmark::internal::Benchmark* bench) {
+    using enum orvella::ui::TabIndex;
+    for (const int page : {PowerTab, PropulsionTab, IvCurveTab}) {
+        for (const Drawing drawing : {Drawing::None, Drawing::WhatChanged, Drawing::WholeWindow})
+            bench->Args({page, static_cast<int>(drawing)});
+    }
+}
+
+BENCHMARK(BM_ShowSelectedFrame)
+    ->Apply(ShownPagesAndDrawings)
+    ->ArgNames({"page", "drawing"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRun)->Apply(ShownPages)->ArgNames({"page"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // The look the program itself sets.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
