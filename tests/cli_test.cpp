@@ -13,8 +13,8 @@
 namespace orvella::cli {
 namespace {
 
-using ::testing::HasSubstr;
 using ::testing::Contains;
+using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
@@ -34,20 +34,11 @@ CliRun RunDecoder(const std::vector<std::string>& args, const std::string& sign 
 }
 
 test::Bytes KissCapture(int first, int last) {
-    test::KissStream stream;
-    for (int n = first; n <= last; ++n) {
-        stream.Frame(
-            test::TelemetryFrameBytes(test::PayloadWithBootCounter(static_cast<std::uint16_t>(n))));
-    }
-    return stream.Get();
+    return test::KissCaptureOfBootCounters(first, last);
 }
 
 std::string HexLog(int first, int last) {
-    std::string log;
-    for (int n = first; n <= last; ++n) {
-        log += test::HexText(test::PayloadWithBootCounter(static_cast<std::uint16_t>(n))) + "\r\n";
-    }
-    return log;
+    return test::HexLogOfBootCounters(first, last, "\r\n");
 }
 
 long Count(const std::string& text, std::string_view piece) {

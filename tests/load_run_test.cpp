@@ -11,23 +11,12 @@ namespace {
 
 using test::KissStream;
 
-// A KISS capture of telemetry frames whose boot counters run from first to last.
 test::Bytes KissCapture(int first, int last) {
-    KissStream stream;
-    for (int n = first; n <= last; ++n) {
-        stream.Frame(
-            test::TelemetryFrameBytes(test::PayloadWithBootCounter(static_cast<std::uint16_t>(n))));
-    }
-    return stream.Get();
+    return test::KissCaptureOfBootCounters(first, last);
 }
 
-// A hex log of frames whose boot counters run from first to last.
 std::string HexLog(int first, int last) {
-    std::string log;
-    for (int n = first; n <= last; ++n) {
-        log += test::HexText(test::PayloadWithBootCounter(static_cast<std::uint16_t>(n))) + "\n";
-    }
-    return log;
+    return test::HexLogOfBootCounters(first, last, "\n");
 }
 
 class LoadRunTest : public ::testing::Test {

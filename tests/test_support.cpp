@@ -117,7 +117,8 @@ Bytes TelemetryFrameBytes(std::span<const std::uint8_t> payload) {
     frame.reserve(17 + payload.size());
     frame.assign(17, 0);
     frame[1] = 0xA8;  // a header that looks like one; the reader never tests it
-    for (std::uint8_t b : payload) frame.push_back(b);
+    for (std::uint8_t b : payload)
+        frame.push_back(b);
     return frame;
 }
 
@@ -163,6 +164,23 @@ KissStream& KissStream::Frame(std::span<const std::uint8_t> frame) {
 KissStream& KissStream::Raw(std::span<const std::uint8_t> bytes) {
     m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     return *this;
+}
+
+Bytes KissCaptureOfBootCounters(int first, int last) {
+    KissStream stream;
+    for (int n = first; n <= last; ++n) {
+        stream.Frame(TelemetryFrameBytes(PayloadWithBootCounter(static_cast<std::uint16_t>(n))));
+    }
+    return stream.Get();
+}
+
+std::string HexLogOfBootCounters(int first, int last, std::string_view lineEnd) {
+    std::string log;
+    for (int n = first; n <= last; ++n) {
+        log += HexText(PayloadWithBootCounter(static_cast<std::uint16_t>(n)));
+        log += lineEnd;
+    }
+    return log;
 }
 
 }  // namespace orvella::test

@@ -79,6 +79,12 @@ private:
     Bytes m_bytes;
 };
 
+// A KISS capture of telemetry frames whose boot counters run from first to last.
+Bytes KissCaptureOfBootCounters(int first, int last);
+
+// A hex log of the same frames, each line ended by lineEnd.
+std::string HexLogOfBootCounters(int first, int last, std::string_view lineEnd);
+
 // Records the notices of the readers and the load run.
 class RecordingObserver : public input::LoadObserver {
 public:
