@@ -24,6 +24,10 @@ struct ConfigurationCase {
     bool ShowSnapshotButton;
 };
 
+void PrintTo(const ConfigurationCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ConfigurationTextTest : public testing::TestWithParam<ConfigurationCase> {};
 
 TEST_P(ConfigurationTextTest, GivesSettings) {
@@ -116,6 +120,10 @@ struct SnapshotCase {
     std::string Bitmap;
     std::string Png;
 };
+
+void PrintTo(const SnapshotCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SnapshotNameTest : public testing::TestWithParam<SnapshotCase> {};
 
