@@ -137,6 +137,34 @@ private:
     int m_columnCount;
 };
 
+// A line through the rows drawn as separate segments. The raster engine strokes a wide polyline
+// as one outline and fills it, which for thousands of rows that swing across the chart (a value
+// that only one frame type carries is 0 in every other frame) takes seconds; segments are
+// rasterized one by one in a few milliseconds. Non-finite points leave a gap.
+class SegmentLine : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& points) const override {
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
+            return;
+        QVector<QLineF> segments;
+        segments.reserve(points.size());
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            if (IsFinite(points[i - 1]) && IsFinite(points[i]))
+                segments.append(QLineF(points[i - 1], points[i]));
+        }
+        applyDefaultAntialiasingHint(painter);
+        painter->drawLines(segments);
+    }
+
+private:
+    static bool IsFinite(const QPointF& point) {
+        return std::isfinite(point.x()) && std::isfinite(point.y());
+    }
+};
+
 // Labels the category axis with the row labels: a label every few rows as ChooseCategoryTicks
 // decides for the axis's current width and visible range, so labels are chosen again on every
 // zoom and pan and never overlap.
@@ -398,7 +426,7 @@ void ChartAdapter::RebuildSeries() {
             series->setPen(QPen(BarOutline, pixelPen));
             series->setBrush(BarFill);
         } else {
-            QCPGraph* graph = m_plot->addGraph();
+            auto* graph = new SegmentLine(m_plot->xAxis, m_plot->yAxis);
             const std::vector<double> values = ColumnValues(column);
             QVector<double> keys(static_cast<qsizetype>(values.size()));
             for (qsizetype i = 0; i < keys.size(); ++i)
