@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -119,11 +120,13 @@ void BM_ShowSelectedFrame(benchmark::State& state) {
 }
 
 // A load run from the clearing of the display to the last file's frame shown, the history
-// chart plotted, and the window drawn.
+// chart plotted as bars (Check1 ticked, as at start) or as a line, and the window drawn.
 void BM_LoadRun(benchmark::State& state) {
     const auto page = static_cast<int>(state.range(0));
+    const bool bars = state.range(1) != 0;
     const QString path = CapturePath();
     ShownWindow shown(page);
+    shown.Window.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(bars);
     const PaintCounter paints;
     for (auto _ : state) {
         if (!shown.LoadFullCapture(path)) {
@@ -138,10 +141,12 @@ void BM_LoadRun(benchmark::State& state) {
         static_cast<double>(state.iterations()) * FullStoreFrames, benchmark::Counter::kIsRate);
 }
 
-void ShownPages(benchmark::internal::Benchmark* bench) {
+void ShownPagesAndChartTypes(benchmark::internal::Benchmark* bench) {
     using enum orvella::ui::TabIndex;
-    for (const int page : {PowerTab, PropulsionTab, IvCurveTab})
-        bench->Args({page});
+    for (const int page : {PowerTab, PropulsionTab, IvCurveTab}) {
+        for (const int bars : {1, 0})
+            bench->Args({page, bars});
+    }
 }
 
 void ShownPagesAndDrawings(benchmark::internal::Benchmark* bench) {
@@ -156,7 +161,10 @@ BENCHMARK(BM_ShowSelectedFrame)
     ->Apply(ShownPagesAndDrawings)
     ->ArgNames({"page", "drawing"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRun)->Apply(ShownPages)->ArgNames({"page"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRun)
+    ->Apply(ShownPagesAndChartTypes)
+    ->ArgNames({"page", "bars"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
