@@ -1,15 +1,18 @@
 // The cost of the main window with a full store: one frame shown by stepping the frame browser
-// (aim: under 10 ms with its drawing), and a load run over a 10000-frame KISS capture until the
-// window has drawn everything (aim: under 300 ms). The window is the program's own, shown on the
-// offscreen platform; only the page on top is painted, so the page is an argument.
+// (aim: under 10 ms with its drawing), another parameter's history chosen (aim: under 100 ms),
+// and a load run over a 10000-frame KISS capture until the window has drawn everything (aim:
+// under 300 ms). The window is the program's own, shown on the offscreen platform; only the page
+// on top is painted, so the page is an argument.
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <array>
 #include <memory>
 
 #include "bench_files.h"
@@ -141,6 +144,36 @@ void BM_LoadRun(benchmark::State& state) {
         static_cast<double>(state.iterations()) * FullStoreFrames, benchmark::Counter::kIsRate);
 }
 
+// A click on the selector button of another parameter, as the user chooses a history: the
+// history chart redrawn with 10000 rows (aim: under 100 ms), and the window's changed controls
+// painted. The parameters step through all 248. Nearly each is carried by one frame type only,
+// and the generated downlink mixes both types, so a history swings between its values and 0 from
+// frame to frame: the hardest case for the line chart.
+void BM_SelectParameter(benchmark::State& state) {
+    const bool bars = state.range(0) != 0;
+    ShownWindow shown(orvella::ui::PowerTab);
+    shown.Window.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(bars);
+    if (!shown.LoadFullCapture(CapturePath())) {
+        state.SkipWithError("the capture did not load as 10000 frames");
+        return;
+    }
+    shown.Draw(Drawing::WholeWindow);
+    std::array<QAbstractButton*, orvella::model::ParameterCount> selectors{};
+    for (int index = 0; index < orvella::model::ParameterCount; ++index) {
+        selectors[index] =
+            shown.Window.findChild<QAbstractButton*>(QStringLiteral("Option1(%1)").arg(index));
+    }
+    constexpr int Stride = 37;  // prime to the 248 parameters
+    int parameter = shown.Window.SelectedParameter();
+    for (auto _ : state) {
+        parameter = (parameter + Stride) % orvella::model::ParameterCount;
+        selectors[parameter]->click();
+        shown.Draw(Drawing::WhatChanged);
+    }
+    if (shown.Window.SelectedParameter() != parameter)
+        state.SkipWithError("the click did not select the parameter");
+}
+
 void ShownPagesAndChartTypes(benchmark::internal::Benchmark* bench) {
     using enum orvella::ui::TabIndex;
     for (const int page : {PowerTab, PropulsionTab, IvCurveTab}) {
@@ -161,6 +194,7 @@ BENCHMARK(BM_ShowSelectedFrame)
     ->Apply(ShownPagesAndDrawings)
     ->ArgNames({"page", "drawing"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectParameter)->Arg(1)->Arg(0)->ArgName("bars")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRun)
     ->Apply(ShownPagesAndChartTypes)
     ->ArgNames({"page", "bars"})
