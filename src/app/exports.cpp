@@ -68,14 +68,17 @@ void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, Outp
 
 std::string PadRight(std::string_view text, std::size_t width) {
     std::string padded(text);
-    if (padded.size() < width) padded.append(width - padded.size(), ' ');
+    if (padded.size() < width)
+        padded.append(width - padded.size(), ' ');
     return padded;
 }
 
-void WriteReport(const std::array<std::string, model::ParameterCount>& valueTexts, OutputSink& sink) {
+void WriteReport(const std::array<std::string, model::ParameterCount>& valueTexts,
+                 OutputSink& sink) {
     // Widths count characters; in Windows-1252 each character is one byte.
     auto field = [&](int index) {
-        const model::CatalogueEntry& entry = model::ParameterCatalogue[static_cast<std::size_t>(index)];
+        const model::CatalogueEntry& entry =
+            model::ParameterCatalogue[static_cast<std::size_t>(index)];
         return std::array<std::string, 3>{Utf8ToCp1252(entry.Name),
                                           Utf8ToCp1252(valueTexts[static_cast<std::size_t>(index)]),
                                           Utf8ToCp1252(entry.Unit)};
@@ -104,7 +107,8 @@ void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {
         AppendJsonString(buffer, Cp1252ToUtf8(frame.Timestamp));
         buffer += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[3])) + ",\"values\":[";
         for (std::size_t i = 0; i < frame.Values.size(); ++i) {
-            if (i > 0) buffer += ',';
+            if (i > 0)
+                buffer += ',';
             AppendShortest(buffer, frame.Values[i]);
         }
         buffer += "]}\n";

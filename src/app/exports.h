@@ -16,13 +16,15 @@ namespace orvella::app {
 // every value in two decimals; each field ends with ";".
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink);
 
-inline constexpr std::string_view ReportTitle = "Orvella Telemetry Decoder   by the Orvella ground segment";
+inline constexpr std::string_view ReportTitle =
+    "Orvella Telemetry Decoder   by the Orvella ground segment";
 
 // PadRight(text, width): text followed by blanks up to width characters; never cut.
 std::string PadRight(std::string_view text, std::size_t width);
 
 // The report of one frame from the 248 texts its value cells show (UTF-8).
-void WriteReport(const std::array<std::string, model::ParameterCount>& valueTexts, OutputSink& sink);
+void WriteReport(const std::array<std::string, model::ParameterCount>& valueTexts,
+                 OutputSink& sink);
 
 // One JSON object per stored frame, in slot order: slot, time stamp (as UTF-8), frame type and the
 // 248 values in shortest round-trip form.

@@ -20,8 +20,8 @@ struct DecimalDigits {
 
 DecimalDigits ToDecimalDigits(double value) {
     char text[40];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                                      SignificantDigits - 1);
+    const auto result = std::to_chars(text, text + sizeof text, value,
+                                      std::chars_format::scientific, SignificantDigits - 1);
     DecimalDigits decimal;
     const char* p = text;
     if (*p == '-') {
@@ -30,7 +30,8 @@ DecimalDigits ToDecimalDigits(double value) {
     }
     int count = 0;
     for (; p < result.ptr && *p != 'e'; ++p) {
-        if (*p != '.') decimal.Digits[count++] = *p;
+        if (*p != '.')
+            decimal.Digits[count++] = *p;
     }
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
@@ -44,17 +45,21 @@ DecimalDigits ToDecimalDigits(double value) {
 // the same whole part; where the product is whole, D is that whole number of thousandths. The
 // third decimal then rounds half away from zero. Returns false, appending nothing, for values
 // too large or too near a boundary, which take the digit-by-digit path.
-bool AppendTwoDecimalsFromThousandths(std::string& out, double value, std::string_view decimalSign) {
+bool AppendTwoDecimalsFromThousandths(std::string& out, double value,
+                                      std::string_view decimalSign) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude < 1e11)) return false;
+    if (!(magnitude < 1e11))
+        return false;
     const double thousandths = magnitude * 1000.0;
     const double whole = std::floor(thousandths);
     const double fraction = thousandths - whole;  // exact
     const double margin = thousandths * 1e-14;
-    if (fraction != 0 && (fraction <= margin || 1.0 - fraction <= margin)) return false;
+    if (fraction != 0 && (fraction <= margin || 1.0 - fraction <= margin))
+        return false;
     const auto count = static_cast<std::uint64_t>(whole);
     const std::uint64_t hundredths = count / 10 + (count % 10 >= 5 ? 1 : 0);
-    if (std::signbit(value) && hundredths != 0) out += '-';
+    if (std::signbit(value) && hundredths != 0)
+        out += '-';
     char text[24];
     const auto end = std::to_chars(text, text + sizeof text, hundredths / 100).ptr;
     out.append(text, end);
@@ -68,14 +73,19 @@ bool AppendTwoDecimalsFromThousandths(std::string& out, double value, std::strin
 }  // namespace
 
 int RoundToInt32(double value) {
-    if (std::isnan(value)) return 0;
+    if (std::isnan(value))
+        return 0;
     const double rounded = std::nearbyint(value);
-    if (rounded <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    if (rounded >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (rounded <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (rounded >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
     return static_cast<int>(rounded);
 }
 
-std::string WholeNumberText(double value) { return std::to_string(RoundToInt32(value)); }
+std::string WholeNumberText(double value) {
+    return std::to_string(RoundToInt32(value));
+}
 
 void AppendTwoDecimals(std::string& out, double value, std::string_view decimalSign) {
     if (!std::isfinite(value)) {
@@ -83,7 +93,8 @@ void AppendTwoDecimals(std::string& out, double value, std::string_view decimalS
         return;
     }
     // Nearly every value takes the fast path; the digit-by-digit one below defines the result.
-    if (AppendTwoDecimalsFromThousandths(out, value, decimalSign)) return;
+    if (AppendTwoDecimalsFromThousandths(out, value, decimalSign))
+        return;
     const DecimalDigits decimal = ToDecimalDigits(value);
     // Digits that stay: those before the decimal sign and two after it.
     const int integerDigits = decimal.Exponent + 1;
@@ -92,10 +103,12 @@ void AppendTwoDecimals(std::string& out, double value, std::string_view decimalS
     char digits[SignificantDigits + 400];
     int count = 0;
     digits[count++] = '0';
-    for (int i = 0; i < kept; ++i) digits[count++] = i < SignificantDigits ? decimal.Digits[i] : '0';
+    for (int i = 0; i < kept; ++i)
+        digits[count++] = i < SignificantDigits ? decimal.Digits[i] : '0';
     if (kept >= 0 && kept < SignificantDigits && decimal.Digits[kept] >= '5') {
         int i = count - 1;
-        while (digits[i] == '9') digits[i--] = '0';
+        while (digits[i] == '9')
+            digits[i--] = '0';
         ++digits[i];
     }
     // Pad on the left so that there are at least three digits: one before the sign and two after.
@@ -109,10 +122,13 @@ void AppendTwoDecimals(std::string& out, double value, std::string_view decimalS
         count = 3;
     }
     int first = 0;
-    while (first < count - 3 && begin[first] == '0') ++first;
+    while (first < count - 3 && begin[first] == '0')
+        ++first;
     bool allZero = true;
-    for (int i = first; i < count; ++i) allZero = allZero && begin[i] == '0';
-    if (decimal.Negative && !allZero) out += '-';
+    for (int i = first; i < count; ++i)
+        allZero = allZero && begin[i] == '0';
+    if (decimal.Negative && !allZero)
+        out += '-';
     out.append(begin + first, static_cast<std::size_t>(count - 2 - first));
     out += decimalSign;
     out.append(begin + count - 2, 2);
@@ -130,13 +146,15 @@ std::string HexadecimalText(double value) {
     const auto result = std::to_chars(text, text + sizeof text, pattern, 16);
     std::string hex(text, result.ptr);
     for (char& c : hex) {
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'f')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     return hex;
 }
 
 std::string GeneralNumberText(double value, std::string_view decimalSign) {
-    if (value == 0.0) value = 0.0;  // no "-0"
+    if (value == 0.0)
+        value = 0.0;  // no "-0"
     char text[40];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general,
                                       SignificantDigits);

@@ -15,11 +15,11 @@ enum class DisplayRule : std::uint8_t {
     TwoDecimals,
     WholeNumber,
     Hexadecimal,
-    OkWhenSet,      // "OK" for a value other than 0, "FAIL" for 0
-    OkWhenClear,    // "OK" for 0, "FAIL" otherwise
-    Watchdog,       // "OK" for 0, "RESET" otherwise
-    UnloadStatus,   // "LOAD" for 0, "UNLOAD" otherwise
-    SunPresence,    // "ECL" for 0, "SUN" otherwise
+    OkWhenSet,     // "OK" for a value other than 0, "FAIL" for 0
+    OkWhenClear,   // "OK" for 0, "FAIL" otherwise
+    Watchdog,      // "OK" for 0, "RESET" otherwise
+    UnloadStatus,  // "LOAD" for 0, "UNLOAD" otherwise
+    SunPresence,   // "ECL" for 0, "SUN" otherwise
     AdcsMode,
     ObcMode,
 };
@@ -69,7 +69,8 @@ constexpr ModeName ObcModeNames[] = {
 constexpr std::array<DisplayRule, model::ParameterCount> MakeRuleTable() {
     std::array<DisplayRule, model::ParameterCount> table{};
     table.fill(DisplayRule::TwoDecimals);
-    for (const RuleEntry& entry : DisplayRules) table[static_cast<std::size_t>(entry.Index)] = entry.Rule;
+    for (const RuleEntry& entry : DisplayRules)
+        table[static_cast<std::size_t>(entry.Index)] = entry.Rule;
     return table;
 }
 
@@ -78,7 +79,8 @@ constexpr std::array<DisplayRule, model::ParameterCount> RuleTable = MakeRuleTab
 template <std::size_t N>
 std::optional<std::string> ModeText(const ModeName (&names)[N], int value) {
     for (const ModeName& mode : names) {
-        if (mode.Value == value) return std::string(mode.Name);
+        if (mode.Value == value)
+            return std::string(mode.Name);
     }
     return std::nullopt;
 }
@@ -89,8 +91,10 @@ std::string Flag(bool set, const char* whenSet, const char* whenClear) {
 
 }  // namespace
 
-std::optional<std::string> FormatParameterValue(int index, double value, std::string_view decimalSign) {
-    if (index < 0 || index >= model::ParameterCount) return std::nullopt;
+std::optional<std::string> FormatParameterValue(int index, double value,
+                                                std::string_view decimalSign) {
+    if (index < 0 || index >= model::ParameterCount)
+        return std::nullopt;
     const int n = RoundToInt32(value);
     switch (RuleTable[static_cast<std::size_t>(index)]) {
         case DisplayRule::TwoDecimals:

@@ -19,14 +19,18 @@ constexpr std::array<std::int32_t, 32> MakeBitWeights() {
 constexpr std::array<std::int32_t, 32> BitWeights = MakeBitWeights();
 
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
 bool HasPrefix(std::string_view text, char second) {
-    if (text.size() < 2) return false;
+    if (text.size() < 2)
+        return false;
     const char first = text[0];
     const char next = static_cast<char>(text[1] & ~0x20);  // upper-case a letter
     return ((second == 'X' && first == '0') || (second == 'H' && first == '&')) && next == second;
@@ -35,7 +39,8 @@ bool HasPrefix(std::string_view text, char second) {
 }  // namespace
 
 std::int32_t BitMask(int n) {
-    if (n < 0 || n > 31) throw InvalidArgument();
+    if (n < 0 || n > 31)
+        throw InvalidArgument();
     return BitWeights[static_cast<std::size_t>(n)];
 }
 
@@ -54,25 +59,29 @@ std::int32_t BinaryTextToInt(std::string_view text) {
 
 std::string IntToBinaryText(std::int32_t value, int& bits) {
     // Only positive values can outgrow the width; results above 31 characters are never asked for.
-    while (bits < 31 && value > 0 && static_cast<std::int64_t>(value) > (std::int64_t{1} << bits) - 1) {
+    while (bits < 31 && value > 0 &&
+           static_cast<std::int64_t>(value) > (std::int64_t{1} << bits) - 1) {
         bits += 8;
     }
     std::string text(static_cast<std::size_t>(bits), '0');
     const auto pattern = static_cast<std::uint32_t>(value);
     for (int k = 1; k <= bits; ++k) {
         const int bit = bits - k;
-        if (bit < 32 && ((pattern >> bit) & 1U) != 0) text[static_cast<std::size_t>(k - 1)] = '1';
+        if (bit < 32 && ((pattern >> bit) & 1U) != 0)
+            text[static_cast<std::size_t>(k - 1)] = '1';
     }
     return text;
 }
 
 std::int32_t HexTextToInt(std::string_view text) {
     std::string_view digits = text;
-    if (HasPrefix(text, 'X') || HasPrefix(text, 'H')) digits.remove_prefix(2);
+    if (HasPrefix(text, 'X') || HasPrefix(text, 'H'))
+        digits.remove_prefix(2);
     std::uint32_t result = 0;
     for (char c : digits) {
         const int value = HexDigitValue(c);
-        if (value < 0) break;
+        if (value < 0)
+            break;
         result = (result << 4) | static_cast<std::uint32_t>(value);
     }
     return static_cast<std::int32_t>(result);

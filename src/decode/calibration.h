@@ -57,13 +57,29 @@ struct Calibration {
     }
 };
 
-constexpr Calibration Raw() { return {CalibrationForm::Raw}; }
-constexpr Calibration Scale(double k) { return {CalibrationForm::Scale, k}; }
-constexpr Calibration ScaleOffset(double k, double c) { return {CalibrationForm::ScaleOffset, k, 0, c}; }
-constexpr Calibration Doubled() { return {CalibrationForm::Doubled}; }
-constexpr Calibration IntegerOffset(int n) { return {CalibrationForm::IntegerOffset, 0, 0, double(n)}; }
-constexpr Calibration Square(double k) { return {CalibrationForm::Square, k}; }
-constexpr Calibration Quadratic(double a, double b, double c) { return {CalibrationForm::Quadratic, a, b, c}; }
-constexpr Calibration Discharge() { return {CalibrationForm::Discharge}; }
+constexpr Calibration Raw() {
+    return {CalibrationForm::Raw};
+}
+constexpr Calibration Scale(double k) {
+    return {CalibrationForm::Scale, k};
+}
+constexpr Calibration ScaleOffset(double k, double c) {
+    return {CalibrationForm::ScaleOffset, k, 0, c};
+}
+constexpr Calibration Doubled() {
+    return {CalibrationForm::Doubled};
+}
+constexpr Calibration IntegerOffset(int n) {
+    return {CalibrationForm::IntegerOffset, 0, 0, double(n)};
+}
+constexpr Calibration Square(double k) {
+    return {CalibrationForm::Square, k};
+}
+constexpr Calibration Quadratic(double a, double b, double c) {
+    return {CalibrationForm::Quadratic, a, b, c};
+}
+constexpr Calibration Discharge() {
+    return {CalibrationForm::Discharge};
+}
 
 }  // namespace orvella::decode

@@ -9,22 +9,30 @@ namespace {
 constexpr std::size_t LoadSlack = 8;
 
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return 0;
 }
 
 }  // namespace
 
-FrameBits::FrameBits() { m_bytes.assign(256 + LoadSlack, 0); }
+FrameBits::FrameBits() {
+    m_bytes.assign(256 + LoadSlack, 0);
+}
 
 // Bytes past the length may keep old bits: a field never reads beyond the length.
-void FrameBits::Clear() { m_bitLength = 0; }
+void FrameBits::Clear() {
+    m_bitLength = 0;
+}
 
 void FrameBits::AppendHexDigit(char digit) {
     const std::size_t byteIndex = m_bitLength / 8;
-    if (byteIndex + LoadSlack >= m_bytes.size()) m_bytes.resize(m_bytes.size() * 2, 0);
+    if (byteIndex + LoadSlack >= m_bytes.size())
+        m_bytes.resize(m_bytes.size() * 2, 0);
     const auto nibble = static_cast<std::uint8_t>(HexDigitValue(digit));
     if (m_bitLength % 8 == 0) {
         m_bytes[byteIndex] = static_cast<std::uint8_t>(nibble << 4);
@@ -42,7 +50,8 @@ void FrameBits::AppendByte(std::uint8_t byte) {
         return;
     }
     const std::size_t byteIndex = m_bitLength / 8;
-    if (byteIndex + LoadSlack >= m_bytes.size()) m_bytes.resize(m_bytes.size() * 2, 0);
+    if (byteIndex + LoadSlack >= m_bytes.size())
+        m_bytes.resize(m_bytes.size() * 2, 0);
     m_bytes[byteIndex] = byte;
     m_bitLength += 8;
 }
@@ -51,22 +60,28 @@ void FrameBits::AppendBytes(std::span<const std::uint8_t> bytes) {
     if (m_bitLength % 8 == 0) {
         const std::size_t byteIndex = m_bitLength / 8;
         const std::size_t needed = byteIndex + bytes.size() + LoadSlack + 1;
-        if (needed > m_bytes.size()) m_bytes.resize(std::max(needed, m_bytes.size() * 2), 0);
-        std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(byteIndex));
+        if (needed > m_bytes.size())
+            m_bytes.resize(std::max(needed, m_bytes.size() * 2), 0);
+        std::copy(bytes.begin(), bytes.end(),
+                  m_bytes.begin() + static_cast<std::ptrdiff_t>(byteIndex));
         m_bitLength += bytes.size() * 8;
         return;
     }
-    for (std::uint8_t b : bytes) AppendByte(b);
+    for (std::uint8_t b : bytes)
+        AppendByte(b);
 }
 
 std::int32_t FrameBits::ExtractField(std::size_t start, int width) const noexcept {
-    if (start == 0 || width <= 0 || width > 32 || start > m_bitLength) return 0;
+    if (start == 0 || width <= 0 || width > 32 || start > m_bitLength)
+        return 0;
     const std::size_t available = m_bitLength - start + 1;
-    const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width), available));
+    const int count =
+        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width), available));
     const std::size_t firstBit = start - 1;
     const std::size_t byteIndex = firstBit / 8;
     std::uint64_t window = 0;
-    for (std::size_t k = 0; k < 8; ++k) window = (window << 8) | m_bytes[byteIndex + k];
+    for (std::size_t k = 0; k < 8; ++k)
+        window = (window << 8) | m_bytes[byteIndex + k];
     const int offset = static_cast<int>(firstBit % 8);
     const std::uint64_t field = (window << offset) >> (64 - std::min(count, 32));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(field));
@@ -75,7 +90,8 @@ std::int32_t FrameBits::ExtractField(std::size_t start, int width) const noexcep
 std::string FrameBits::ToText() const {
     std::string text(m_bitLength, '0');
     for (std::size_t n = 0; n < m_bitLength; ++n) {
-        if ((m_bytes[n / 8] >> (7 - n % 8)) & 1U) text[n] = '1';
+        if ((m_bytes[n / 8] >> (7 - n % 8)) & 1U)
+            text[n] = '1';
     }
     return text;
 }

@@ -27,9 +27,11 @@ void DecodeInto(model::TelemetryFrame& frame, const FrameBits& bits) noexcept {
 
 }  // namespace
 
-bool DecodeFrame(model::FrameStore& store, const FrameBits& bits, std::string_view timestamp) noexcept {
+bool DecodeFrame(model::FrameStore& store, const FrameBits& bits,
+                 std::string_view timestamp) noexcept {
     model::TelemetryFrame* frame = store.Append(timestamp);
-    if (frame == nullptr) return false;
+    if (frame == nullptr)
+        return false;
     DecodeInto(*frame, bits);
     return true;
 }

@@ -12,6 +12,7 @@ namespace orvella::decode {
 // of that type's layout; every other value stays 0. Returns false when the store was full and the
 // frame was dropped. Decoding cannot fail: every field of the layouts is at most 32 bits wide and
 // a field that runs past the end of the bits reads what exists.
-bool DecodeFrame(model::FrameStore& store, const FrameBits& bits, std::string_view timestamp) noexcept;
+bool DecodeFrame(model::FrameStore& store, const FrameBits& bits,
+                 std::string_view timestamp) noexcept;
 
 }  // namespace orvella::decode

@@ -280,10 +280,14 @@ namespace {
 constexpr bool IsAscendingWithin(const auto& layout, int lowestBit, int highestBit) {
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const LayoutField& f = layout[i];
-        if (i > 0 && f.ValueIndex <= layout[i - 1].ValueIndex) return false;
-        if (f.ValueIndex >= model::ParameterCount || f.ValueIndex == FrameTypeValueIndex) return false;
-        if (f.Width < 1 || f.Width > 32) return false;
-        if (f.FirstBit < lowestBit || f.FirstBit + f.Width - 1 > highestBit) return false;
+        if (i > 0 && f.ValueIndex <= layout[i - 1].ValueIndex)
+            return false;
+        if (f.ValueIndex >= model::ParameterCount || f.ValueIndex == FrameTypeValueIndex)
+            return false;
+        if (f.Width < 1 || f.Width > 32)
+            return false;
+        if (f.FirstBit < lowestBit || f.FirstBit + f.Width - 1 > highestBit)
+            return false;
     }
     return true;
 }

@@ -21,7 +21,8 @@ public:
 
     // The next byte, or -1 at the end of the file (a read error also ends it; see Error()).
     int Next() {
-        if (m_pos == m_end && !Refill()) return -1;
+        if (m_pos == m_end && !Refill())
+            return -1;
         return m_buffer[m_pos++];
     }
 

@@ -22,7 +22,8 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
 
 std::uint64_t ReadBigEndian(std::span<const std::uint8_t> bytes) {
     std::uint64_t value = 0;
-    for (std::uint8_t b : bytes) value = (value << 8) | b;
+    for (std::uint8_t b : bytes)
+        value = (value << 8) | b;
     return value;
 }
 
@@ -36,12 +37,14 @@ void HandleTimestampRecord(model::AppState& state, std::span<const std::uint8_t>
     const std::string_view text = AsText(frame);
     const std::size_t utc = text.find("UTC");
     if (utc != std::string_view::npos && utc + 3 >= TextTimestampLength) {
-        state.PendingTimestamp.assign(text.substr(utc + 3 - TextTimestampLength, TextTimestampLength));
+        state.PendingTimestamp.assign(
+            text.substr(utc + 3 - TextTimestampLength, TextTimestampLength));
         return;
     }
     // A shorter record, such as a date and time without milliseconds, is taken whole when it
     // holds a year of this millennium ("20"): its text from the second byte on.
-    if (text.find("20") != std::string_view::npos) state.PendingTimestamp.assign(text.substr(1));
+    if (text.find("20") != std::string_view::npos)
+        state.PendingTimestamp.assign(text.substr(1));
 }
 
 // Collects the unescaped bytes of the frame being read.
@@ -52,8 +55,10 @@ public:
     void Add(std::uint8_t byte) {
         if (m_escapePending) {
             m_escapePending = false;
-            if (byte == Tfend) return Push(Fend);
-            if (byte == Tfesc) return Push(Fesc);
+            if (byte == Tfend)
+                return Push(Fend);
+            if (byte == Tfesc)
+                return Push(Fesc);
             Push(Fesc);  // an FESC followed by another byte stands for itself
         }
         if (byte == Fesc) {
@@ -65,7 +70,8 @@ public:
 
     // Completes the frame: an FESC standing last stands for itself.
     void Finish() {
-        if (m_escapePending) Push(Fesc);
+        if (m_escapePending)
+            Push(Fesc);
         m_escapePending = false;
     }
 
@@ -81,7 +87,8 @@ public:
 
 private:
     void Push(std::uint8_t byte) {
-        if (m_frame.size() < MaxKissFrameLength) m_frame.push_back(byte);
+        if (m_frame.size() < MaxKissFrameLength)
+            m_frame.push_back(byte);
         ++m_length;
     }
 
@@ -94,9 +101,12 @@ private:
 
 FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_t> frame,
                              std::size_t length, decode::FrameBits& bits) {
-    if (length == 0) return FrameOutcome::Ignored;
-    if (frame[0] == TimestampRecordKind) HandleTimestampRecord(state, frame, length);
-    if (length != TelemetryFrameLength) return FrameOutcome::Ignored;
+    if (length == 0)
+        return FrameOutcome::Ignored;
+    if (frame[0] == TimestampRecordKind)
+        HandleTimestampRecord(state, frame, length);
+    if (length != TelemetryFrameLength)
+        return FrameOutcome::Ignored;
     bits.Clear();
     bits.AppendBytes(frame.subspan(PayloadOffset));
     return decode::DecodeFrame(state.Store, bits, state.PendingTimestamp) ? FrameOutcome::Stored
@@ -113,12 +123,13 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
         return result;
     }
     FrameCollector collector;
-    decode::FrameBits bits;  // reused for every frame of the file
+    decode::FrameBits bits;       // reused for every frame of the file
     bool framingStarted = false;  // bytes before the first FEND belong to no frame
     std::uint64_t reportedRefills = 0;
     auto completeFrame = [&] {
         collector.Finish();
-        const FrameOutcome outcome = HandleKissFrame(state, collector.Bytes(), collector.Length(), bits);
+        const FrameOutcome outcome =
+            HandleKissFrame(state, collector.Bytes(), collector.Length(), bits);
         result.FramesStored += outcome == FrameOutcome::Stored ? 1 : 0;
         result.FramesDropped += outcome == FrameOutcome::Dropped ? 1 : 0;
         collector.Reset();
@@ -127,7 +138,8 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
         const auto byte = static_cast<std::uint8_t>(next);
         if (byte == Fend) {
             // Every FEND ends the frame being collected and starts the next one.
-            if (framingStarted && !collector.Empty()) completeFrame();
+            if (framingStarted && !collector.Empty())
+                completeFrame();
             framingStarted = true;
         } else if (framingStarted) {
             collector.Add(byte);
@@ -138,9 +150,11 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
         }
     }
     // Bytes collected when the file ends form a last frame.
-    if (!collector.Empty()) completeFrame();
+    if (!collector.Empty())
+        completeFrame();
     observer.Progress(source.BytesRead(), source.TotalBytes());
-    if (source.Error()) result.Error = source.Error();
+    if (source.Error())
+        result.Error = source.Error();
     observer.SetBusy(false);
     observer.FileLoaded(KissDefaultParameter);
     return result;

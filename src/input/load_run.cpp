@@ -10,7 +10,8 @@ namespace orvella::input {
 
 InputFormat FormatForPath(std::string_view path) {
     constexpr std::string_view Extension = ".kss";
-    if (path.size() < Extension.size()) return InputFormat::Log;
+    if (path.size() < Extension.size())
+        return InputFormat::Log;
     const std::string_view tail = path.substr(path.size() - Extension.size());
     const bool isKiss = std::equal(tail.begin(), tail.end(), Extension.begin(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == b;

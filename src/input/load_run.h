@@ -18,7 +18,7 @@ struct InputFile {
 };
 
 struct LoadRunResult {
-    int FilesRead = 0;                    // files read to their end
+    int FilesRead = 0;                      // files read to their end
     std::optional<std::string> FailedPath;  // the file that ended the run early
     std::optional<std::string> Error;       // and why
     long long FramesDropped = 0;            // frames lost to a full store in this run

@@ -17,7 +17,8 @@ std::string RemoveAll(std::string_view text, std::string_view literal) {
     std::size_t pos = 0;
     for (;;) {
         const std::size_t found = text.find(literal, pos);
-        if (found == std::string_view::npos) break;
+        if (found == std::string_view::npos)
+            break;
         result.append(text.substr(pos, found - pos));
         pos = found + literal.size();
     }
@@ -25,7 +26,9 @@ std::string RemoveAll(std::string_view text, std::string_view literal) {
     return result;
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 class LineDecoder {
 public:
@@ -33,7 +36,8 @@ public:
         : m_state(state), m_observer(observer), m_result(result) {}
 
     void Add(char c) {
-        if (c != ' ' && m_line.size() < MaxLogLineLength) m_line.push_back(c);
+        if (c != ' ' && m_line.size() < MaxLogLineLength)
+            m_line.push_back(c);
     }
 
     void EndLine() {
@@ -65,14 +69,16 @@ std::string CleanLogLine(std::string_view line) {
     std::string upper;
     upper.reserve(line.size());
     for (char c : line) {
-        if (c != ' ') upper.push_back(UpperAscii(c));
+        if (c != ' ')
+            upper.push_back(UpperAscii(c));
     }
     return RemoveAll(RemoveAll(upper, HeaderLabel), ResetLabel);
 }
 
 void LogLineToBits(std::string_view cleanedLine, decode::FrameBits& bits) {
     bits.Clear();
-    for (char c : cleanedLine) bits.AppendHexDigit(c);
+    for (char c : cleanedLine)
+        bits.AppendHexDigit(c);
 }
 
 ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer) {
@@ -107,9 +113,11 @@ ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObse
         }
     }
     // A last line without a line end; a file that ends with a line end has no further line.
-    if (decoder.LineHasContent()) decoder.EndLine();
+    if (decoder.LineHasContent())
+        decoder.EndLine();
     observer.Progress(source.BytesRead(), source.TotalBytes());
-    if (source.Error()) result.Error = source.Error();
+    if (source.Error())
+        result.Error = source.Error();
     observer.SetBusy(false);
     observer.FileLoaded(LogDefaultParameter);
     return result;
