@@ -18,16 +18,6 @@ constexpr std::array<std::int32_t, 32> MakeBitWeights() {
 
 constexpr std::array<std::int32_t, 32> BitWeights = MakeBitWeights();
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool HasPrefix(std::string_view text, char second) {
     if (text.size() < 2)
         return false;
@@ -37,6 +27,16 @@ bool HasPrefix(std::string_view text, char second) {
 }
 
 }  // namespace
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 std::int32_t BitMask(int n) {
     if (n < 0 || n > 31)

@@ -30,6 +30,9 @@ std::string IntToBinaryText(std::int32_t value, int& bits);
 // Leading hexadecimal digits of text after an optional "0x" or "&h" prefix; 0 when there are none.
 std::int32_t HexTextToInt(std::string_view text);
 
+// The value 0..15 of a hexadecimal digit in either case, -1 for any other character.
+int HexDigitValue(char c);
+
 // Two upper-case hexadecimal digits.
 std::string ByteToHex(std::uint8_t b);
 

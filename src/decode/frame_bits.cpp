@@ -2,21 +2,13 @@
 
 #include <algorithm>
 
+#include "decode/bit_text.h"
+
 namespace orvella::decode {
 
 namespace {
 
 constexpr std::size_t LoadSlack = 8;
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
-}
 
 }  // namespace
 
@@ -30,10 +22,13 @@ void FrameBits::Clear() {
 }
 
 void FrameBits::AppendHexDigit(char digit) {
+    AppendNibble(static_cast<std::uint8_t>(std::max(HexDigitValue(digit), 0)));
+}
+
+void FrameBits::AppendNibble(std::uint8_t nibble) {
     const std::size_t byteIndex = m_bitLength / 8;
     if (byteIndex + LoadSlack >= m_bytes.size())
         m_bytes.resize(m_bytes.size() * 2, 0);
-    const auto nibble = static_cast<std::uint8_t>(HexDigitValue(digit));
     if (m_bitLength % 8 == 0) {
         m_bytes[byteIndex] = static_cast<std::uint8_t>(nibble << 4);
     } else {
@@ -44,9 +39,8 @@ void FrameBits::AppendHexDigit(char digit) {
 
 void FrameBits::AppendByte(std::uint8_t byte) {
     if (m_bitLength % 8 != 0) {
-        static constexpr char Digits[] = "0123456789ABCDEF";
-        AppendHexDigit(Digits[byte >> 4]);
-        AppendHexDigit(Digits[byte & 0x0F]);
+        AppendNibble(static_cast<std::uint8_t>(byte >> 4));
+        AppendNibble(static_cast<std::uint8_t>(byte & 0x0F));
         return;
     }
     const std::size_t byteIndex = m_bitLength / 8;

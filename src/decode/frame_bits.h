@@ -32,6 +32,9 @@ public:
     std::string ToText() const;
 
 private:
+    // Four bits, the value's lowest, most significant first.
+    void AppendNibble(std::uint8_t nibble);
+
     // Packed bits, most significant first, followed by at least 8 zero bytes so that a field can
     // be read with one unaligned 64-bit load.
     std::vector<std::uint8_t> m_bytes;
