@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "decode/bit_text.h"
+#include "bit_text_reference.h"
 #include "decode/frame_bits.h"
 #include "test_support.h"
 

@@ -350,6 +350,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AtomicFileSinkTest : public ::testing::Test {
 protected:
+    // The whole road of one export: open, write, commit; the reason of the first failure.
+    static std::optional<std::string> WriteFileAtomically(const std::string& path,
+                                                          std::string_view text) {
+        AtomicFileSink sink(path);
+        if (sink.OpenError())
+            return sink.OpenError();
+        sink.Write(text);
+        return sink.Commit();
+    }
+
     test::TempDir m_dir;
 };
 

@@ -435,7 +435,6 @@ TEST_F(DecoderTest, FrameAfterTheTenThousandthIsDropped) {
         ASSERT_TRUE(DecodeFrame(*m_store, bits, ""));
     EXPECT_FALSE(DecodeFrame(*m_store, test::BitsFromText(""), "dropped"));
     EXPECT_EQ(m_store->FrameCount(), model::FrameCapacity);
-    EXPECT_EQ(m_store->DroppedFrames(), 1);
     EXPECT_DOUBLE_EQ(m_store->Slot(model::FrameCapacity).Values[0], -0.1);
 }
 

@@ -22,7 +22,6 @@ protected:
 
 TEST_F(FrameStoreTest, StartsEmptyWithEverySlotBlank) {
     EXPECT_EQ(Store().FrameCount(), 0);
-    EXPECT_EQ(Store().DroppedFrames(), 0);
     EXPECT_EQ(m_state->PendingTimestamp, "");
     EXPECT_EQ(m_state->CurrentInputPath, "");
     for (int slot = 1; slot <= FrameCapacity; ++slot) {
@@ -70,19 +69,17 @@ TEST_F(FrameStoreTest, NewRecordStartsFromZeroValuesAndItsOwnTimestamp) {
         EXPECT_EQ(value, 0.0);
 }
 
-TEST_F(FrameStoreTest, FrameBeyondCapacityIsDroppedAndCounted) {
+TEST_F(FrameStoreTest, FrameBeyondCapacityIsRefusedUntilANewRun) {
     for (int i = 1; i <= FrameCapacity; ++i)
         AppendMarked(Store(), i);
     EXPECT_EQ(Store().Append("late"), nullptr);
     EXPECT_EQ(Store().Append("later"), nullptr);
 
     EXPECT_EQ(Store().FrameCount(), FrameCapacity);
-    EXPECT_EQ(Store().DroppedFrames(), 2);
     EXPECT_EQ(Store().Slot(FrameCapacity).Values[0], FrameCapacity);
     EXPECT_EQ(Store().Slot(FrameCapacity).Timestamp, "");
 
     Store().BeginRun();
-    EXPECT_EQ(Store().DroppedFrames(), 0);
     EXPECT_NE(Store().Append(""), nullptr);
 }
 

@@ -125,7 +125,6 @@ TEST_F(LoadRunTest, DroppedFramesOfAllFilesAreCounted) {
     EXPECT_TRUE(run.Complete());
     EXPECT_EQ(run.FramesDropped, 2000);
     EXPECT_EQ(m_state->Store.FrameCount(), model::FrameCapacity);
-    EXPECT_EQ(m_state->Store.DroppedFrames(), 2000);
 }
 
 TEST_F(LoadRunTest, RunWithoutFilesOnlyStartsANewRun) {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "decode/bit_text.h"
+#include "bit_text_reference.h"
 
 namespace orvella::test {
 

@@ -93,12 +93,4 @@ std::optional<std::string> StreamSink::Finish() {
     return m_error;
 }
 
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view text) {
-    AtomicFileSink sink(path);
-    if (sink.OpenError())
-        return sink.OpenError();
-    sink.Write(text);
-    return sink.Commit();
-}
-
 }  // namespace orvella::app

@@ -52,7 +52,4 @@ private:
     std::optional<std::string> m_error;
 };
 
-// Writes text to path through an AtomicFileSink; returns the reason of a failure.
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view text);
-
 }  // namespace orvella::app

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "decode/bit_text.h"
-
 namespace orvella::decode {
 
 namespace {
@@ -11,6 +9,16 @@ namespace {
 constexpr std::size_t LoadSlack = 8;
 
 }  // namespace
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 FrameBits::FrameBits() {
     m_bytes.assign(256 + LoadSlack, 0);

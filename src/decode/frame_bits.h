@@ -11,6 +11,9 @@
 
 namespace orvella::decode {
 
+// The value 0..15 of a hexadecimal digit in either case, -1 for any other character.
+int HexDigitValue(char c);
+
 class FrameBits {
 public:
     FrameBits();

@@ -9,14 +9,11 @@ FrameStore::FrameStore() : m_slots(std::make_unique<TelemetryFrame[]>(FrameCapac
 
 void FrameStore::BeginRun() {
     m_frameCount = 0;
-    m_droppedFrames = 0;
 }
 
 TelemetryFrame* FrameStore::Append(std::string_view timestamp) {
-    if (m_frameCount >= FrameCapacity) {
-        ++m_droppedFrames;
+    if (m_frameCount >= FrameCapacity)
         return nullptr;
-    }
     TelemetryFrame& frame = m_slots[m_frameCount++];
     frame.Timestamp.assign(timestamp);
     frame.Values.fill(0.0);

@@ -3,7 +3,6 @@
 // table is allocated once and never resized, so appending a frame allocates nothing but its
 // time-stamp text.
 
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -18,14 +17,12 @@ public:
     FrameStore();
 
     int FrameCount() const { return m_frameCount; }
-    // Frames that arrived while the store was full during the current run.
-    std::int64_t DroppedFrames() const { return m_droppedFrames; }
 
     // Starts a new load run: the count goes back to 0, the slots keep their contents.
     void BeginRun();
 
-    // Appends a record stamped with timestamp and holding zeros, or returns nullptr (and counts
-    // the frame as dropped) when the run already holds FrameCapacity frames.
+    // Appends a record stamped with timestamp and holding zeros, or returns nullptr when the run
+    // already holds FrameCapacity frames; the readers count such frames as dropped.
     TelemetryFrame* Append(std::string_view timestamp);
 
     // slot in 1..FrameCapacity; slots above FrameCount hold what an earlier run left there.
@@ -34,7 +31,6 @@ public:
 private:
     std::unique_ptr<TelemetryFrame[]> m_slots;
     int m_frameCount = 0;
-    std::int64_t m_droppedFrames = 0;
 };
 
 }  // namespace orvella::model

@@ -59,7 +59,6 @@ public:
 
     QString Name(int index) const { return m_names[index]->text(); }
     QString Unit(int index) const { return m_units[index]->text(); }
-    QRadioButton& Selector(int index) const { return *m_selectors[index]; }
     QLineEdit& Cell(int index) const { return *m_cells[index]; }
 
 private:

@@ -1,6 +1,8 @@
-#include "decode/bit_text.h"
+#include "bit_text_reference.h"
 
 #include <array>
+
+#include "decode/frame_bits.h"
 
 namespace orvella::decode {
 
@@ -27,16 +29,6 @@ bool HasPrefix(std::string_view text, char second) {
 }
 
 }  // namespace
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 std::int32_t BitMask(int n) {
     if (n < 0 || n > 31)

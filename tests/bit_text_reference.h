@@ -1,7 +1,8 @@
 #pragma once
 // The text forms of bits and hexadecimal digits that a frame's bit string is built from, with
-// their exact results at the edges. FrameBits holds the same bits packed; these text operations
-// are the reference that the packed extraction is tested against.
+// their exact results at the edges. FrameBits holds the same bits packed; these slow text
+// operations are the reference that the packed extraction is tested against, so they live with
+// the tests and not in the program.
 
 #include <cstdint>
 #include <stdexcept>
@@ -29,9 +30,6 @@ std::string IntToBinaryText(std::int32_t value, int& bits);
 
 // Leading hexadecimal digits of text after an optional "0x" or "&h" prefix; 0 when there are none.
 std::int32_t HexTextToInt(std::string_view text);
-
-// The value 0..15 of a hexadecimal digit in either case, -1 for any other character.
-int HexDigitValue(char c);
 
 // Two upper-case hexadecimal digits.
 std::string ByteToHex(std::uint8_t b);
