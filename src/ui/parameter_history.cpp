@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/text_encoding.h"
+#include "ui/plots/chart_math.h"
+#include "ui/qt_text.h"
 
 namespace orvella::ui {
 
@@ -12,12 +14,6 @@ constexpr int BarPenWidth = 2;    // thin outlines around the bars
 constexpr int LinePenWidth = 30;  // a thick line, in the chart's pen unit
 constexpr std::size_t TimeOfDayStart = 11;
 constexpr std::size_t TimeOfDayLength = 8;
-
-QString WithoutTrailingBlanks(QString text) {
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QStylePainter>
 
 #include "model/parameter_catalogue.h"
+#include "ui/qt_text.h"
 #include "ui/window_fonts.h"
 
 namespace orvella::ui {
@@ -22,16 +23,6 @@ const RowException* ExceptionFor(int index) {
             return &exception;
     }
     return nullptr;
-}
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString WithoutTrailingBlanks(QString text) {
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
 }
 
 // Sets text on label. A text too wide for the label's box (a few units such as "mA·m2") may take

@@ -1,5 +1,6 @@
 #include "ui/tab_pages.h"
 
+#include "ui/qt_text.h"
 #include "ui/window_fonts.h"
 
 namespace orvella::ui {
@@ -7,10 +8,6 @@ namespace orvella::ui {
 namespace {
 
 const QColor FrameCaptionColor{0x80, 0x80, 0x80};
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Places the rows of frame in box, top to bottom, column by column.
 void PlaceFrameRows(const FrameSpec& frame, FrameBox& box, ParameterRows& rows) {

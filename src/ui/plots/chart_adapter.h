@@ -95,8 +95,4 @@ private:
     RowLabelTicker* m_ticker = nullptr;
 };
 
-// Rows per axis label and tick for R rows: nullopt (automatic) for R <= 100, else R/50 rounded,
-// halves to even (101->2, 125->2, 175->4, 10000->200). Defined with the chart arithmetic.
-std::optional<int> CategorySpacing(int rowCount);
-
 }  // namespace orvella::ui

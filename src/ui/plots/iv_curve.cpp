@@ -1,6 +1,7 @@
 #include "ui/plots/iv_curve.h"
 
 #include "ui/plots/iv_curve_math.h"
+#include "ui/qt_text.h"
 
 namespace orvella::ui {
 
@@ -17,10 +18,6 @@ constexpr double CurrentLabelAnchorX = 25;
 constexpr double CurrentLabelX = 1;
 constexpr double IdTextX = 350;
 constexpr double IdTextY = 20;
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void ClearAndKeep(DrawingArea& area) {
     area.Clear();
