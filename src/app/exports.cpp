@@ -6,6 +6,7 @@
 #include "app/number_forms.h"
 #include "app/text_encoding.h"
 #include "model/parameter_catalogue.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::app {
 
@@ -105,7 +106,8 @@ void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {
         const model::TelemetryFrame& frame = store.Slot(slot);
         buffer += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
         AppendJsonString(buffer, Cp1252ToUtf8(frame.Timestamp));
-        buffer += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[3])) + ",\"values\":[";
+        buffer += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[model::FrameTypeIndex])) +
+                  ",\"values\":[";
         for (std::size_t i = 0; i < frame.Values.size(); ++i) {
             if (i > 0)
                 buffer += ',';

@@ -17,7 +17,7 @@ void ApplyLayout(const std::array<LayoutField, N>& layout, const FrameBits& bits
 
 void DecodeInto(model::TelemetryFrame& frame, const FrameBits& bits) noexcept {
     const std::int32_t type = bits.ExtractField(FrameTypeBit, 1);
-    frame.Values[FrameTypeValueIndex] = static_cast<double>(type);
+    frame.Values[model::FrameTypeIndex] = static_cast<double>(type);
     if (type == 0) {
         ApplyLayout(FrameType0Layout, bits, frame);
     } else {

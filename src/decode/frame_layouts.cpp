@@ -282,7 +282,7 @@ constexpr bool IsAscendingWithin(const auto& layout, int lowestBit, int highestB
         const LayoutField& f = layout[i];
         if (i > 0 && f.ValueIndex <= layout[i - 1].ValueIndex)
             return false;
-        if (f.ValueIndex >= model::ParameterCount || f.ValueIndex == FrameTypeValueIndex)
+        if (f.ValueIndex >= model::ParameterCount || f.ValueIndex == model::FrameTypeIndex)
             return false;
         if (f.Width < 1 || f.Width > 32)
             return false;

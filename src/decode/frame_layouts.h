@@ -1,11 +1,13 @@
 #pragma once
 // The field tables of the two frame types: for each value the bits that feed it and its
-// calibration. Bit 80 (value 3) tells the types apart and is read by the decoder itself.
+// calibration. Bit 80 (the frame type value) tells the types apart and is read by the decoder
+// itself.
 
 #include <array>
 #include <cstdint>
 
 #include "decode/calibration.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::decode {
 
@@ -17,7 +19,6 @@ struct LayoutField {
 };
 
 inline constexpr std::size_t FrameTypeBit = 80;
-inline constexpr int FrameTypeValueIndex = 3;
 
 extern const std::array<LayoutField, 148> FrameType0Layout;
 extern const std::array<LayoutField, 99> FrameType1Layout;

@@ -7,6 +7,7 @@
 #include "decode/frame_decoder.h"
 #include "input/byte_source.h"
 #include "input/timestamp.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::input {
 
@@ -156,7 +157,7 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
     if (source.Error())
         result.Error = source.Error();
     observer.SetBusy(false);
-    observer.FileLoaded(KissDefaultParameter);
+    observer.FileLoaded(model::KissDefaultParameter);
     return result;
 }
 

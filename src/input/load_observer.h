@@ -23,7 +23,4 @@ public:
     virtual void FileLoaded(int /*defaultParameter*/) {}
 };
 
-inline constexpr int LogDefaultParameter = 33;
-inline constexpr int KissDefaultParameter = 3;
-
 }  // namespace orvella::input

@@ -2,6 +2,7 @@
 
 #include "decode/frame_decoder.h"
 #include "input/byte_source.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::input {
 
@@ -119,7 +120,7 @@ ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObse
     if (source.Error())
         result.Error = source.Error();
     observer.SetBusy(false);
-    observer.FileLoaded(LogDefaultParameter);
+    observer.FileLoaded(model::LogDefaultParameter);
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/number_forms.h"
 #include "app/value_format.h"
+#include "model/parameter_indices.h"
 #include "ui/plots/iv_curve.h"
 #include "ui/plots/pressure_profile.h"
 
@@ -28,7 +29,8 @@ void FrameBrowser::ShowFrame(int slot) {
             app::FormatParameterValue(index, frame.Values[index], m_decimalSign);
         m_views.Rows.SetValueText(index, text ? *text : std::string());
     }
-    const std::string uptime = app::FormatUptime(app::RoundToInt32(frame.Values[0]), m_decimalSign);
+    const std::string uptime =
+        app::FormatUptime(app::RoundToInt32(frame.Values[model::ElapsedTimeIndex]), m_decimalSign);
     m_views.Text3.setText(QString::fromStdString(uptime));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/parameter_indices.h"
+
 namespace orvella::make_samples {
 
 namespace {
@@ -159,6 +161,7 @@ constexpr QuadrantCorner QuadrantCorners[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}
 // Where the eight points of an I-V sweep lie, as fractions of the open-circuit voltage; the sweep
 // crowds its points toward the knee of the curve.
 constexpr double IvSweep[] = {0.0, 0.34, 0.58, 0.73, 0.83, 0.90, 0.95, 0.985};
+static_assert(std::size(IvSweep) == model::IvPointCount);
 // clang-format on
 
 constexpr std::size_t PanelStateOffset = std::size(LaggingChannels);
@@ -168,10 +171,6 @@ constexpr int FirstSolarCurrent = 18;
 constexpr int FirstSolarVoltage = 26;
 constexpr int FirstSolarTemp = 34;
 constexpr int FirstBattery = 43;  // discharge, charge current, discharge current, voltage, temp
-constexpr int FirstPressure = 68;
-constexpr int PressureCount = 60;
-constexpr int FirstIvCurrent = 131;
-constexpr int FirstIvVoltage = 139;
 constexpr int FirstSunSensor = 181;
 
 double ChargeCurrent(double sunlight, double stateOfCharge) {
@@ -280,10 +279,10 @@ FrameValues OrbitModel::Sample(const FrameHeader& header, int frameType) {
     Advance(header.ElapsedSeconds);
     const Environment env = Observe(header.ElapsedSeconds);
     FrameValues values{};
-    values[0] = header.ElapsedSeconds;
+    values[model::ElapsedTimeIndex] = header.ElapsedSeconds;
     values[1] = header.BootCount;
     values[2] = header.FrameCounter;
-    values[3] = frameType;
+    values[model::FrameTypeIndex] = frameType;
     FillHousekeeping(env, values);
     FillPower(env, values);
     FillSolarPanels(env, values);
@@ -363,7 +362,7 @@ void OrbitModel::FillPropulsion(const Environment& env, FrameValues& values) {
     const double restPressure =
         2350.0 * (273.15 + values[66]) / 293.15;  // follows the plenum temperature
     double lowest = restPressure;
-    for (int k = 0; k < PressureCount; ++k) {
+    for (int k = 0; k < model::PressureCount; ++k) {
         double pressure = restPressure * (1.0 - 0.0004 * k);
         if (firing && k >= 6 && k < 34) {
             pressure =
@@ -373,12 +372,12 @@ void OrbitModel::FillPropulsion(const Environment& env, FrameValues& values) {
             pressure = lowest + (0.92 * restPressure - lowest) *
                                     (1.0 - std::exp(-(k - 33) / 7.0));  // refill
         }
-        values[FirstPressure + k] = pressure + Noise(1.2);
+        values[model::FirstPressureIndex + k] = pressure + Noise(1.2);
     }
 }
 
 void OrbitModel::FillIvCurve(const Environment& env, FrameValues& values) {
-    values[128] = m_ivCurveId;
+    values[model::IvCurveIdIndex] = m_ivCurveId;
     // The reference cell sits on the Y+ face but sees the sun through a wide window.
     const double shortCircuit =
         env.Sunlight * 4800.0 * (0.82 + 0.18 * std::max(0.0, env.SunBody.Y));
@@ -388,12 +387,12 @@ void OrbitModel::FillIvCurve(const Environment& env, FrameValues& values) {
     constexpr double DiodeVoltage = 45.0;     // mV: ideality factor times the thermal voltage
     constexpr double ShuntConductance = 0.5;  // µA per mV: the leak that tilts the flat part
     const double saturation = std::expm1(openCircuit / DiodeVoltage);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < model::IvPointCount; ++k) {
         const double voltage = std::max(0.0, openCircuit * IvSweep[k] + Noise(0.4));
         const double diode = shortCircuit * std::expm1(voltage / DiodeVoltage) / saturation;
         const double current = shortCircuit - diode - ShuntConductance * voltage;
-        values[FirstIvCurrent + k] = std::max(0.0, current + Noise(3.0));
-        values[FirstIvVoltage + k] = voltage;
+        values[model::FirstIvCurrentIndex + k] = std::max(0.0, current + Noise(3.0));
+        values[model::FirstIvVoltageIndex + k] = voltage;
     }
 }
 

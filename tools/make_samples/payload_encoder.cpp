@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "model/parameter_indices.h"
+
 namespace orvella::make_samples {
 
 namespace {
@@ -98,7 +100,7 @@ std::uint32_t RawForValue(const decode::LayoutField& field, double value) {
 
 Payload EncodePayload(const FrameValues& values) {
     Payload payload{};
-    const int frameType = values[decode::FrameTypeValueIndex] != 0 ? 1 : 0;
+    const int frameType = values[model::FrameTypeIndex] != 0 ? 1 : 0;
     // The header fields are the type-0 fields before the type bit.
     for (const decode::LayoutField& field : decode::FrameType0Layout) {
         if (field.FirstBit >= decode::FrameTypeBit)

@@ -9,9 +9,6 @@ namespace orvella::ui {
 
 namespace {
 
-constexpr int FirstCurrentIndex = 131;
-constexpr int FirstVoltageIndex = 139;
-constexpr int CurveIdIndex = 128;
 constexpr int VoltageGridSpacing = 100;  // mV
 constexpr int CurrentGridSpacing = 200;  // uA
 // Decoded currents and voltages stay far below this; the bound only keeps a corrupt value from
@@ -49,10 +46,10 @@ double RoundHalfEven(double value) {
 IvCurve IvCurveOf(const model::TelemetryFrame& frame) {
     IvCurve curve;
     for (int k = 0; k < IvPointCount; ++k) {
-        curve.CurrentsMicroAmps[k] = frame.Values[FirstCurrentIndex + k];
-        curve.VoltagesMilliVolts[k] = frame.Values[FirstVoltageIndex + k];
+        curve.CurrentsMicroAmps[k] = frame.Values[model::FirstIvCurrentIndex + k];
+        curve.VoltagesMilliVolts[k] = frame.Values[model::FirstIvVoltageIndex + k];
     }
-    curve.CurveId = frame.Values[CurveIdIndex];
+    curve.CurveId = frame.Values[model::IvCurveIdIndex];
     return curve;
 }
 

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/parameter_indices.h"
 #include "model/telemetry_frame.h"
 
 namespace orvella::ui {
 
-inline constexpr int IvPointCount = 8;
+using model::IvPointCount;
 
 // Exact halves go to the even neighbour (2.5 -> 2, 3.5 -> 4), as the drawing areas place
 // coordinates on pixels.

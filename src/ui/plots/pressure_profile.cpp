@@ -1,13 +1,14 @@
 #include "ui/plots/pressure_profile.h"
 
 #include "app/number_forms.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::ui {
 
 namespace {
 
-constexpr int PressureCount = 60;
-constexpr int FirstPressureIndex = 68;
+using model::FirstPressureIndex;
+using model::PressureCount;
 
 QString PressureText(const model::TelemetryFrame& frame, int k, std::string_view decimalSign) {
     return QString::fromStdString(
