@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/parameter_catalogue.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::model {
 namespace {
@@ -217,6 +218,40 @@ INSTANTIATE_TEST_SUITE_P(
                       SpotCase{178, "Mag X Cmd Dipole", "mA\u00B7m2"},
                       SpotCase{212, "Sun Presence", ""}, SpotCase{213, "ADCS Time     ", "s"},
                       SpotCase{234, "OBC Op Mode", ""}, SpotCase{247, "Magquer Z Curr", "mA"}));
+
+// The indices that code names must point at the parameters their names promise: a slip here
+// plots or exports the wrong value without any other sign.
+struct NamedIndexCase {
+    const char* Constant;
+    int Index;
+    std::string_view Name;
+};
+
+void PrintTo(const NamedIndexCase& c, std::ostream* os) {
+    *os << c.Constant;
+}
+
+class NamedIndexCases : public ::testing::TestWithParam<NamedIndexCase> {};
+
+TEST_P(NamedIndexCases, PointsAtTheParameterOfItsName) {
+    EXPECT_EQ(ParameterCatalogue.at(static_cast<std::size_t>(GetParam().Index)).Name,
+              GetParam().Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParameterIndices, NamedIndexCases,
+    ::testing::Values(
+        NamedIndexCase{"ElapsedTimeIndex", ElapsedTimeIndex, "Elapsed Time     "},
+        NamedIndexCase{"FrameTypeIndex", FrameTypeIndex, "Frame Type ID    "},
+        NamedIndexCase{"SolarVoltageYzIndex", SolarVoltageYzIndex, "Solar  Y-Z- Volt"},
+        NamedIndexCase{"FirstPressureIndex", FirstPressureIndex, "Plenum Press 1  "},
+        NamedIndexCase{"last pressure", FirstPressureIndex + PressureCount - 1, "Plenum Press 60 "},
+        NamedIndexCase{"IvCurveIdIndex", IvCurveIdIndex, "I-V curve ID    "},
+        NamedIndexCase{"FirstIvCurrentIndex", FirstIvCurrentIndex, "I-V Curve: Curr 1"},
+        NamedIndexCase{"last current", FirstIvCurrentIndex + IvPointCount - 1, "I-V Curve: Curr 8"},
+        NamedIndexCase{"FirstIvVoltageIndex", FirstIvVoltageIndex, "I-V Curve: Volt 1"},
+        NamedIndexCase{"last voltage", FirstIvVoltageIndex + IvPointCount - 1,
+                       "I-V Curve: Volt 8"}));
 
 }  // namespace
 }  // namespace orvella::model
