@@ -4,20 +4,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTimer>
 #include <memory>
 
 #include "model/app_state.h"
+#include "ui/application_setup.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvella"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvella Telemetry Decoder"));
-    QApplication::setApplicationVersion(QStringLiteral("0.3"));
-    // One look on every desktop, so that the fixed layout looks as drawn.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    orvella::ui::ConfigureApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Decodes and shows Orvella telemetry."));

@@ -162,6 +162,7 @@ void MainWindow::WriteTlm() {
 }
 
 void MainWindow::TakeSnapshot() {
+    MakePicturesSnapshotFolder(m_settings.ImagePath);
     SaveSnapshot(
         {*m_client, *m_controls.Check1, *m_controls.Command1, *m_controls.Picture2, *m_status},
         m_settings.ImagePath, m_state.CurrentInputPath);

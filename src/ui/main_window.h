@@ -25,7 +25,8 @@ namespace orvella::ui {
 
 struct WindowSetup {
     std::string DecimalSign = ".";
-    // The program's folder: "conf.ini" lies there and snapshots go there by default.
+    // The program's folder: its "conf.ini" comes before the user's, and snapshots go there by
+    // default when it can be written (see window_settings.h).
     QString ProgramFolder;
     // Chooses the input files of the open commands; the Qt file dialog when none is given.
     FileChooser* Chooser = nullptr;

@@ -2,15 +2,49 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace orvella::ui {
 
+namespace {
+
+std::string LocalFolderPrefix(const QString& folder) {
+    return app::WithTrailingSeparator(
+        QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString());
+}
+
+QString SettingsFile(const QString& programFolder) {
+    const QString besideProgram = QDir(programFolder).filePath(QStringLiteral("conf.ini"));
+    return QFileInfo::exists(besideProgram) ? besideProgram : UserSettingsFile();
+}
+
+QString DefaultSnapshotFolder(const QString& programFolder) {
+    const QFileInfo folder(programFolder);
+    return folder.isDir() && folder.isWritable() ? programFolder : PicturesSnapshotFolder();
+}
+
+}  // namespace
+
+QString PicturesSnapshotFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+        .filePath(QStringLiteral("Orvella"));
+}
+
+QString UserSettingsFile() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("orvella/conf.ini"));
+}
+
+void MakePicturesSnapshotFolder(const std::string& imagePath) {
+    if (imagePath == LocalFolderPrefix(PicturesSnapshotFolder()))
+        QDir().mkpath(PicturesSnapshotFolder());
+}
+
 app::Configuration LoadWindowSettings(const QString& programFolder) {
-    const std::string folder =
-        QFile::encodeName(QDir::toNativeSeparators(programFolder)).toStdString();
-    app::Configuration defaults{app::WithTrailingSeparator(folder), true};
-    const QString confPath = QDir(programFolder).filePath(QStringLiteral("conf.ini"));
-    return app::LoadConfiguration(QFile::encodeName(confPath).toStdString(), std::move(defaults));
+    app::Configuration defaults{LocalFolderPrefix(DefaultSnapshotFolder(programFolder)), true};
+    return app::LoadConfiguration(QFile::encodeName(SettingsFile(programFolder)).toStdString(),
+                                  std::move(defaults));
 }
 
 }  // namespace orvella::ui

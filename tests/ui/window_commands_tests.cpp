@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -12,9 +13,11 @@
 #include "app/exports.h"
 #include "app/output_sink.h"
 #include "ui/about_box.h"
+#include "ui/application_setup.h"
 #include "window_test_support.h"
 
 using orvella::test::SamplePath;
+using orvella::test::ScratchFolders;
 using orvella::test::WindowUnderTest;
 
 namespace {
@@ -59,11 +62,14 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void init() {
-        m_folder = std::make_unique<QTemporaryDir>();
         m_window.reset();
+        m_user.reset();  // gives the environment back before the next folders take it
+        m_user = std::make_unique<ScratchFolders>();
+        m_folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         m_window.reset();
+        m_user.reset();
         for (QWidget* box : AboutBoxes())
             delete box;
     }
@@ -161,6 +167,72 @@ private slots:
         QCOMPARE(QString::fromStdString(m_window->Window->Settings().ImagePath), imagePath);
     }
 
+    // Installed, the program's folder holds no "conf.ini" and cannot be written (here: it does not
+    // exist); the user's own "conf.ini" and pictures folder take its place.
+    void settingsLocations_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QByteArray>("besideProgram");  // empty: no file
+        QTest::addColumn<QByteArray>("userConf");       // empty: no file
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<QString>("imagePath");  // "*" the program's folder, "~" the home folder
+        QTest::newRow("user's file when none beside the program")
+            << false << QByteArray() << QByteArray("SCREENSHOT=no") << false << "*/";
+        QTest::newRow("file beside the program comes first")
+            << false << QByteArray("SCREENSHOT=yes")
+            << QByteArray("SCREENSHOT=no\nIMAGE_PATH=/elsewhere") << true << "*/";
+        QTest::newRow("installed: snapshots among the pictures")
+            << true << QByteArray() << QByteArray() << true << "~/Pictures/Orvella/";
+        QTest::newRow("installed: the user's folder")
+            << true << QByteArray() << QByteArray("IMAGE_PATH = /shots") << true << "/shots/";
+    }
+    void settingsLocations() {
+        QFETCH(bool, installed);
+        QFETCH(QByteArray, besideProgram);
+        QFETCH(QByteArray, userConf);
+        QFETCH(bool, button);
+        QFETCH(QString, imagePath);
+        if (!besideProgram.isEmpty())
+            QVERIFY(WriteText(m_folder->filePath("conf.ini"), besideProgram));
+        if (!userConf.isEmpty()) {
+            QVERIFY(QDir().mkpath(m_user->ConfigHome() + QStringLiteral("/orvella")));
+            QVERIFY(
+                WriteText(m_user->ConfigHome() + QStringLiteral("/orvella/conf.ini"), userConf));
+        }
+        const QString programFolder = installed ? m_folder->filePath("bin") : m_folder->path();
+        m_window = std::make_unique<WindowUnderTest>(programFolder);
+
+        QCOMPARE(!m_window->Find("Command1")->isHidden(), button);
+        imagePath.replace(QLatin1Char('*'), programFolder)
+            .replace(QLatin1Char('~'), m_user->Home());
+        QCOMPARE(QString::fromStdString(m_window->Window->Settings().ImagePath), imagePath);
+    }
+
+    void installedSnapshotMakesItsFolderAndSaysWhere() {
+        m_window = std::make_unique<WindowUnderTest>(m_folder->filePath("bin"));
+        const QString shots = m_user->Home() + QStringLiteral("/Pictures/Orvella");
+        QVERIFY(!QFileInfo::exists(shots));
+        m_window->Find<QPushButton>("Command1")->click();
+        QCOMPARE(m_window->Text("Text4"),
+                 shots + QStringLiteral("/orvella_snapshot.png converted and saved"));
+        QVERIFY(QFileInfo::exists(shots + QStringLiteral("/orvella_snapshot.bmp")));
+        QVERIFY(QFileInfo::exists(shots + QStringLiteral("/orvella_snapshot.png")));
+    }
+
+    // Qt appends an application display name, once one is set, to every window's caption in the
+    // title bar ("Info — ..."). The program sets none: the display name still follows the
+    // application name, and the captions are exactly the program's own.
+    void captionsAreTheProgramsOwn() {
+        orvella::ui::ConfigureApplication();
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+        orvella::ui::ConfigureApplication();
+        Open();
+        QCOMPARE(m_window->Window->windowTitle(),
+                 QStringLiteral("Orvella Telemetry Decoder - OGS"));
+        m_window->Action("MnuInfo")->trigger();
+        QCOMPARE(AboutBoxes().first()->windowTitle(), QStringLiteral("Info"));
+    }
+
     void snapshotFiles_data() {
         QTest::addColumn<QString>("input");  // empty: before any file
         QTest::addColumn<QString>("name");
@@ -247,6 +319,7 @@ private slots:
 private:
     void Open() { m_window = std::make_unique<WindowUnderTest>(m_folder->path()); }
 
+    std::unique_ptr<ScratchFolders> m_user;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<WindowUnderTest> m_window;
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
 #include <memory>
@@ -42,12 +43,57 @@ public:
     QStringList Filters;
 };
 
-// A main window over a fresh application state; programFolder holds its "conf.ini".
+// Fresh, empty folders for one window: a program folder, the user's configuration folder
+// (XDG_CONFIG_HOME) and home folder (HOME, which holds the pictures folder), so that no stray
+// "conf.ini" in /tmp, beside the tests or in the developer's own configuration changes a test.
+// The environment points at them while the object lives.
+class ScratchFolders {
+public:
+    ScratchFolders() {
+        QDir root(m_root.path());
+        root.mkpath(QStringLiteral("program"));
+        root.mkpath(QStringLiteral("config"));
+        root.mkpath(QStringLiteral("home"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigHome()));
+        qputenv("HOME", QFile::encodeName(Home()));
+    }
+    ~ScratchFolders() {
+        Restore("XDG_CONFIG_HOME", m_oldConfigHome);
+        Restore("HOME", m_oldHome);
+    }
+    ScratchFolders(const ScratchFolders&) = delete;
+    ScratchFolders& operator=(const ScratchFolders&) = delete;
+
+    QString Program() const { return m_root.filePath(QStringLiteral("program")); }
+    QString ConfigHome() const { return m_root.filePath(QStringLiteral("config")); }
+    QString Home() const { return m_root.filePath(QStringLiteral("home")); }
+
+private:
+    static std::optional<QByteArray> Saved(const char* name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<QByteArray>& value) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+
+    std::optional<QByteArray> m_oldConfigHome = Saved("XDG_CONFIG_HOME");
+    std::optional<QByteArray> m_oldHome = Saved("HOME");
+    QTemporaryDir m_root;
+};
+
+// A main window over a fresh application state.
 struct WindowUnderTest {
-    explicit WindowUnderTest(const QString& programFolder = QDir::tempPath())
-        : State(std::make_unique<model::AppState>()),
-          Window(std::make_unique<ui::MainWindow>(*State,
-                                                  ui::WindowSetup{".", programFolder, &Chooser})) {}
+    // In scratch folders of its own, with the default settings.
+    WindowUnderTest()
+        : OwnFolders(std::make_unique<ScratchFolders>()),
+          State(std::make_unique<model::AppState>()),
+          Window(MakeWindow(OwnFolders->Program())) {}
+    // In folders that the test prepared (ScratchFolders): programFolder may hold a "conf.ini".
+    explicit WindowUnderTest(const QString& programFolder)
+        : State(std::make_unique<model::AppState>()), Window(MakeWindow(programFolder)) {}
 
     template <typename Control = QWidget>
     Control* Find(const QString& name) const {
@@ -57,9 +103,16 @@ struct WindowUnderTest {
     QString Text(const QString& name) const { return Find<QLineEdit>(name)->text(); }
     QString Cell(int index) const { return Text(QStringLiteral("Text1(%1)").arg(index)); }
 
+    std::unique_ptr<ScratchFolders> OwnFolders;  // when the test prepared none
     std::unique_ptr<model::AppState> State;
     ScriptedChooser Chooser;
     std::unique_ptr<ui::MainWindow> Window;
+
+private:
+    std::unique_ptr<ui::MainWindow> MakeWindow(const QString& programFolder) {
+        return std::make_unique<ui::MainWindow>(*State,
+                                                ui::WindowSetup{".", programFolder, &Chooser});
+    }
 };
 
 inline QString SamplePath(const char* name) {
