@@ -160,12 +160,12 @@ TEST_F(CliTest, ReportOfASlotBeyondTheFramesReadSaysHowManyWereRead) {
     EXPECT_EQ(m_dir.FileNames(), std::vector<std::string>{"pass.kss"});
 }
 
-TEST_F(CliTest, UnreadableInputEndsTheRunButTheOutputIsWritten) {
+TEST_F(CliTest, UnreadableInputEndsTheRunAndPartialWritesTheFramesReadBeforeIt) {
     const std::string first = Kiss("first.kss", 1, 3);
     const std::string missing = m_dir.File("missing.kss");
     const std::string third = Kiss("third.kss", 4, 8);
     const std::string output = m_dir.File("out.csv");
-    const CliRun run = RunDecoder({"csv", "-o", output, first, missing, third});
+    const CliRun run = RunDecoder({"csv", "--partial", "-o", output, first, missing, third});
     EXPECT_EQ(run.Status, Failure);
     EXPECT_THAT(run.Err, HasSubstr(missing + ": No such file or directory"));
     EXPECT_EQ(Count(test::ReadFile(output), "\r\n"), 4);
@@ -174,7 +174,7 @@ TEST_F(CliTest, UnreadableInputEndsTheRunButTheOutputIsWritten) {
 TEST_F(CliTest, DefaultOutputAfterAnUnreadableInputIsNamedAfterTheLastFileRead) {
     const std::string first = Kiss("first.kss", 1, 3);
     const std::string missing = m_dir.File("missing.kss");
-    const CliRun run = RunDecoder({"csv", first, missing});
+    const CliRun run = RunDecoder({"csv", first, missing, "--partial"});
     EXPECT_EQ(run.Status, Failure);
     EXPECT_EQ(Count(test::ReadFile(m_dir.File("first.csv")), "\r\n"), 4);
     EXPECT_THAT(m_dir.FileNames(), Not(Contains("missing.csv")));
