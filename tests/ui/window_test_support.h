@@ -44,10 +44,11 @@ public:
 
 // A main window over a fresh application state; programFolder holds its "conf.ini".
 struct WindowUnderTest {
-    explicit WindowUnderTest(const QString& programFolder = QDir::tempPath())
+    explicit WindowUnderTest(const QString& programFolder = QDir::tempPath(),
+                             const std::string& decimalSign = ".")
         : State(std::make_unique<model::AppState>()),
-          Window(std::make_unique<ui::MainWindow>(*State,
-                                                  ui::WindowSetup{".", programFolder, &Chooser})) {}
+          Window(std::make_unique<ui::MainWindow>(
+              *State, ui::WindowSetup{decimalSign, programFolder, &Chooser})) {}
 
     template <typename Control = QWidget>
     Control* Find(const QString& name) const {
