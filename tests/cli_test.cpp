@@ -452,6 +452,21 @@ TEST_F(CliTest, DecimalSignThatWindows1252CannotHoldIsWrittenAsAPointWithOneWarn
     EXPECT_EQ(json.Err, "");
 }
 
+// Every frame after a time-stamp record copies its text: a crafted record of 64 KiB would make
+// each of them 64 KiB longer in the store and in every export.
+TEST_F(CliTest, LongTimestampRecordDoesNotMultiplyIntoTheOutput) {
+    test::KissStream stream;
+    stream.Frame(test::TextRecord("20" + std::string(65536, 'x')));
+    for (int counter = 1; counter <= 100; ++counter)
+        stream.Frame(test::TelemetryFrameBytes(test::PayloadWithBootCounter(counter)));
+    const std::string input = m_dir.File("crafted.kss");
+    test::WriteFile(input, stream.Get());
+    const CliRun run = RunDecoder({"jsonl", input});
+    EXPECT_EQ(run.Status, Success) << run.Err;
+    EXPECT_EQ(Count(run.Out, "\"timestamp\":\"20" + std::string(62, 'x') + "\""), 100);
+    EXPECT_LT(run.Out.size(), 1000000u);
+}
+
 TEST_F(CliTest, OutputNameAsLongAsTheFileSystemTakes) {
     const std::string input = Kiss("pass.kss", 1, 2);
     const std::string output = m_dir.File(std::string(251, 'o') + ".csv");
