@@ -45,7 +45,7 @@ void HandleTimestampRecord(model::AppState& state, std::span<const std::uint8_t>
         return;
     }
     // A shorter record, such as a date and time without milliseconds, is taken whole when it
-    // holds a year of this millennium ("20"): its text from the second byte on.
+    // holds a year of this millennium ("20"): its text from the second byte on, cut to length.
     if (text.find("20") != std::string_view::npos)
         state.PendingTimestamp.assign(text.substr(1, MaxTimestampTextLength));
 }
