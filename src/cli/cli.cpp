@@ -9,7 +9,6 @@
 #include "app/export_path.h"
 #include "app/exports.h"
 #include "app/input_guard.h"
-#include "app/text_encoding.h"
 #include "app/value_format.h"
 #include "input/byte_source.h"
 #include "input/load_run.h"
@@ -226,6 +225,49 @@ std::optional<std::string> WriteOutput(const Options& options, const model::AppS
     return sink.Commit();
 }
 
+// Tells standard error what the run found; false when nothing may be written after it.
+bool ReportRun(const Options& options, const input::LoadRunResult& run, std::FILE* err) {
+    for (const std::string& warning : run.Warnings)
+        std::fprintf(err, "orvella-decode: %s\n", warning.c_str());
+    if (run.FramesDropped > 0) {
+        std::fprintf(
+            err, "orvella-decode: the store holds %d frames; %lld further frames were dropped\n",
+            model::FrameCapacity, run.FramesDropped);
+    }
+    if (run.Complete())
+        return true;
+    std::fprintf(err, "orvella-decode: cannot read %s: %s\n",
+                 input::InputName(*run.FailedPath).c_str(), run.Error->c_str());
+    // A good export of an earlier run must not be replaced by a part of it.
+    if (!options.Partial)
+        std::fputs("orvella-decode: nothing was written (--partial writes the frames read)\n", err);
+    return options.Partial;
+}
+
+// Writes the export to target unless it is one of the run's inputs; false after a failure, which
+// it reports.
+bool WriteExport(const Options& options, const model::AppState& state,
+                 const std::string& decimalSign, const std::string& target, std::FILE* out,
+                 std::FILE* err) {
+    if (const auto input = app::InputAtTarget(target, options.Files)) {
+        std::fprintf(err, "orvella-decode: %s\n", app::InputAtTargetText(target, *input).c_str());
+        return false;
+    }
+    const std::string exportSign =
+        options.Cmd == Command::Jsonl ? decimalSign : app::ExportDecimalSign(decimalSign);
+    if (exportSign != decimalSign)
+        std::fprintf(err, "orvella-decode: %s\n", app::DecimalSignWarning(decimalSign).c_str());
+    if (const auto error = WriteOutput(options, state, exportSign, target, out)) {
+        std::fprintf(err, "orvella-decode: cannot write %s: %s\n",
+                     target == "-" ? "standard output" : target.c_str(), error->c_str());
+        return false;
+    }
+    if (target != "-")
+        std::fprintf(err, "%s has been written (%d frames)\n", target.c_str(),
+                     state.Store.FrameCount());
+    return true;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
@@ -253,45 +295,16 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
     auto state = std::make_unique<model::AppState>();
     input::LoadObserver quiet;
     const input::LoadRunResult run = input::LoadRun(*state, InputFiles(options), quiet);
-    for (const std::string& warning : run.Warnings)
-        std::fprintf(err, "orvella-decode: %s\n", warning.c_str());
-    if (!run.Complete()) {
-        std::fprintf(err, "orvella-decode: cannot read %s: %s\n",
-                     input::InputName(*run.FailedPath).c_str(), run.Error->c_str());
-        // A good export of an earlier run must not be replaced by a part of it.
-        if (!options.Partial) {
-            std::fputs("orvella-decode: nothing was written (--partial writes the frames read)\n",
-                       err);
-            return Failure;
-        }
-    }
-    if (run.FramesDropped > 0) {
-        std::fprintf(
-            err, "orvella-decode: the store holds %d frames; %lld further frames were dropped\n",
-            model::FrameCapacity, run.FramesDropped);
-    }
+    if (!ReportRun(options, run, err))
+        return Failure;
     if (options.Cmd == Command::Report && options.Slot > state->Store.FrameCount()) {
         std::fprintf(err, "orvella-decode: there is no frame %d: %d frames were read\n",
                      options.Slot, state->Store.FrameCount());
         return Failure;
     }
     const std::string target = options.Output.value_or(DefaultOutput(options, run));
-    if (const auto input = app::InputAtTarget(target, options.Files)) {
-        std::fprintf(err, "orvella-decode: %s\n", app::InputAtTargetText(target, *input).c_str());
+    if (!WriteExport(options, *state, decimalSign, target, out, err))
         return Failure;
-    }
-    const std::string exportSign =
-        options.Cmd == Command::Jsonl ? decimalSign : app::ExportDecimalSign(decimalSign);
-    if (exportSign != decimalSign)
-        std::fprintf(err, "orvella-decode: %s\n", app::DecimalSignWarning(decimalSign).c_str());
-    if (const auto error = WriteOutput(options, *state, exportSign, target, out)) {
-        std::fprintf(err, "orvella-decode: cannot write %s: %s\n",
-                     target == "-" ? "standard output" : target.c_str(), error->c_str());
-        return Failure;
-    }
-    if (target != "-")
-        std::fprintf(err, "%s has been written (%d frames)\n", target.c_str(),
-                     state->Store.FrameCount());
     return run.Complete() ? Success : Failure;
 }
 
