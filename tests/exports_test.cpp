@@ -1,16 +1,26 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/export_path.h"
 #include "app/exports.h"
+#include "app/interrupt_cleanup.h"
 #include "app/output_sink.h"
 #include "app/text_encoding.h"
 #include "model/frame_store.h"
@@ -99,6 +109,40 @@ TEST_F(ExportTest, CsvUsesTheRegionalDecimalSign) {
     const std::vector<std::string> lines = CrLfLines(Csv(","));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], Repeat("0,00;", 5) + "2,68;" + Repeat("0,00;", 242));
+}
+
+// Arabic-script locales use U+066B, which Windows-1252 has no byte for: such an export would
+// hold "?" where the decimal sign belongs.
+struct DecimalSignCase {
+    std::string Sign;
+    std::string ExportSign;
+    std::string ReportText;  // "1٫50 V" as the window shows it, with Sign
+    std::string ExportedText;
+};
+
+class DecimalSigns : public ::testing::TestWithParam<DecimalSignCase> {};
+
+TEST_P(DecimalSigns, ThoseWindows1252CannotHoldBecomeAPoint) {
+    const DecimalSignCase& c = GetParam();
+    EXPECT_EQ(ExportDecimalSign(c.Sign), c.ExportSign);
+    EXPECT_EQ(WithExportDecimalSign(c.ReportText, c.Sign), c.ExportedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, DecimalSigns,
+    ::testing::Values(DecimalSignCase{".", ".", "1.50 / 2.25", "1.50 / 2.25"},
+                      DecimalSignCase{",", ",", "1,50 / 2,25", "1,50 / 2,25"},
+                      DecimalSignCase{"\u066B", ".", "1\u066B50 / 2\u066B25", "1.50 / 2.25"},
+                      DecimalSignCase{"\u060C", ".", "1\u060C50", "1.50"},
+                      // a sign that Windows-1252 holds but ASCII does not stays
+                      DecimalSignCase{"\u00B7", "\u00B7", "1\u00B750", "1\u00B750"}));
+
+TEST_F(ExportTest, CsvWithAnArabicDecimalSignHoldsOnlyWindows1252) {
+    Append().Values[4] = 1.5;
+    const std::string csv = Csv(ExportDecimalSign("\u066B"));
+    EXPECT_NE(csv.find("\r\n0.00;0.00;0.00;0.00;1.50;"), std::string::npos);
+    EXPECT_EQ(csv.find('?'), std::string::npos);
+    EXPECT_THAT(DecimalSignWarning("\u066B"), ::testing::HasSubstr("cannot be written"));
 }
 
 TEST_F(ExportTest, CsvHoldsOnlyTheFramesOfTheCurrentRun) {
@@ -428,6 +472,172 @@ TEST_F(AtomicFileSinkTest, WritesANewFile) {
     EXPECT_EQ(test::ReadFile(target), "report\r\n");
     EXPECT_EQ(m_dir.FileNames(), std::vector<std::string>{"pass.tlm"});
 }
+
+// The target's kind decides where the text goes: links are followed to the file they name, and
+// the file replaced keeps its permissions but not set-user-ID or set-group-ID.
+// A new file's mode comes from the umask.
+constexpr mode_t NewFileMode = 0;
+
+mode_t ModeOfNewFiles() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+struct TargetCase {
+    std::string Name;
+    std::function<std::string(const test::TempDir&)> Prepare;  // returns the target to write
+    std::string WrittenFile;                                   // where the text must arrive
+    std::vector<std::string> FilesAfter;
+    mode_t ModeAfter;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class TargetKinds : public AtomicFileSinkTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(TargetKinds, TextArrivesInTheFileTheTargetNames) {
+    const TargetCase& c = GetParam();
+    const std::string target = c.Prepare(m_dir);
+    EXPECT_EQ(WriteFileAtomically(target, "new export"), std::nullopt);
+    EXPECT_EQ(test::ReadFile(m_dir.File(c.WrittenFile)), "new export");
+    EXPECT_EQ(m_dir.FileNames(), c.FilesAfter);
+    struct stat info {};
+    ASSERT_EQ(::stat(m_dir.File(c.WrittenFile).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.ModeAfter == NewFileMode ? ModeOfNewFiles() : c.ModeAfter);
+}
+
+std::string OldFile(const test::TempDir& dir, std::string_view name, mode_t mode) {
+    const std::string path = dir.File(name);
+    test::WriteFile(path, "old export");
+    ::chmod(path.c_str(), mode);
+    return path;
+}
+
+std::string Link(const test::TempDir& dir, std::string_view name, std::string_view target) {
+    const std::string path = dir.File(name);
+    std::filesystem::create_symlink(target, path);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicFileSink, TargetKinds,
+    ::testing::Values(TargetCase{"SymbolicLinkReplacesTheFileItNamesAndStays",
+                                 [](const auto& dir) {
+                                     OldFile(dir, "real.csv", 0640);
+                                     return Link(dir, "pass.csv", "real.csv");
+                                 },
+                                 "real.csv",
+                                 {"pass.csv", "real.csv"},
+                                 0640},
+                      TargetCase{"ChainOfLinksWithAnAbsoluteOne",
+                                 [](const auto& dir) {
+                                     OldFile(dir, "real.csv", 0600);
+                                     Link(dir, "middle.csv", dir.File("real.csv"));
+                                     return Link(dir, "pass.csv", "middle.csv");
+                                 },
+                                 "real.csv",
+                                 {"middle.csv", "pass.csv", "real.csv"},
+                                 0600},
+                      TargetCase{"DanglingLinkCreatesTheFileItNames",
+                                 [](const auto& dir) { return Link(dir, "pass.csv", "new.csv"); },
+                                 "new.csv",
+                                 {"new.csv", "pass.csv"},
+                                 NewFileMode},
+                      TargetCase{"SetUserAndGroupIdAreDropped",
+                                 [](const auto& dir) { return OldFile(dir, "pass.csv", 06755); },
+                                 "pass.csv",
+                                 {"pass.csv"},
+                                 0755},
+                      // The longest name most file systems take: a temporary name made by adding to
+                      // it would not fit.
+                      TargetCase{"NameOf255Bytes",
+                                 [](const auto& dir) {
+                                     return OldFile(dir, std::string(251, 'n') + ".csv", 0644);
+                                 },
+                                 std::string(251, 'n') + ".csv",
+                                 {std::string(251, 'n') + ".csv"},
+                                 0644}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(AtomicFileSinkTest, LoopOfLinksIsRefused) {
+    Link(m_dir, "a.csv", "b.csv");
+    const std::string target = Link(m_dir, "b.csv", "a.csv");
+    EXPECT_EQ(WriteFileAtomically(target, "text"), "Too many levels of symbolic links");
+    EXPECT_EQ(m_dir.FileNames(), (std::vector<std::string>{"a.csv", "b.csv"}));
+}
+
+// A FIFO or a socket cannot be replaced: the text goes into it, and it stays what it was.
+TEST_F(AtomicFileSinkTest, FifoIsWrittenDirectly) {
+    const std::string fifo = m_dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader that is already there lets the writer open at once.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(WriteFileAtomically(fifo, "through the pipe"), std::nullopt);
+    char received[64] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 16);
+    ::close(reader);
+    EXPECT_STREQ(received, "through the pipe");
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(m_dir.FileNames(), std::vector<std::string>{"pipe"});
+}
+
+TEST_F(AtomicFileSinkTest, SocketIsWrittenDirectly) {
+    const std::string path = m_dir.File("socket");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    EXPECT_EQ(WriteFileAtomically(path, "through the socket"), std::nullopt);
+    const int connection = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    char received[64] = {};
+    EXPECT_EQ(::recv(connection, received, sizeof received, MSG_WAITALL), 18);
+    ::close(connection);
+    ::close(listener);
+    EXPECT_STREQ(received, "through the socket");
+    EXPECT_EQ(m_dir.FileNames(), std::vector<std::string>{"socket"});
+}
+
+// A signal that ends the program in the middle of an export removes the temporary file, and the
+// program still ends by that signal (the shell's exit status 128 + signal).
+class InterruptedExport : public AtomicFileSinkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InterruptedExport, LeavesNoTemporaryFile) {
+    const int signal = GetParam();
+    const std::string target = m_dir.File("pass.csv");
+    test::WriteFile(target, "the export of yesterday");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstallInterruptCleanup();
+        AtomicFileSink sink(target);
+        sink.Write("half of an export");
+        ::raise(signal);
+        ::_exit(0);  // not reached: the signal ends the program
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(m_dir.FileNames(), std::vector<std::string>{"pass.csv"});
+    EXPECT_EQ(test::ReadFile(target), "the export of yesterday");
+}
+
+INSTANTIATE_TEST_SUITE_P(AtomicFileSink, InterruptedExport,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const auto& info) {
+                             return std::string(info.param == SIGINT    ? "SIGINT"
+                                                : info.param == SIGTERM ? "SIGTERM"
+                                                                        : "SIGHUP");
+                         });
 
 TEST(StreamSink, ReportsAStreamThatCannotBeWritten) {
     test::TempDir dir;

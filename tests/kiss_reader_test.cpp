@@ -275,6 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"ShortRecordWithAYear", test::TextRecord("18.03.2021 12:54:56 UTC"),
                   "18.03.2021 12:54:56 UTC"},
         StampCase{"RecordWithTwentyAndNoUtc", test::TextRecord("pass 20"), "pass 20"},
+        // every frame after it copies the time stamp: a long text is cut to 64 characters
+        StampCase{"LongRecordWithTwenty", test::TextRecord("20" + std::string(70000, 'x')),
+                  "20" + std::string(62, 'x')},
+        StampCase{"LongRecordWithTwentyAtItsEnd", test::TextRecord(std::string(500, 'y') + "20"),
+                  std::string(64, 'y')},
         StampCase{"NineByteTextRecordIsBinary", test::TextRecord("20202020"),
                   FormatBinaryTimestamp(0x3230323032303230)},
         StampCase{"OtherFrameWithAStamp", Concat({{0x00}, Text(Stamp)}), "before"},

@@ -135,6 +135,60 @@ TEST_F(LoadRunTest, RunWithoutFilesOnlyStartsANewRun) {
     EXPECT_EQ(m_state->CurrentInputPath, m_dir.File("first.kss"));
 }
 
+// A file read with the other format's reader is still read as asked, but the run says so: a
+// capture read as a hex log gives hundreds of garbage frames without a word otherwise.
+struct SniffCase {
+    std::string Name;
+    std::string Content;
+    InputFormat Format;
+    std::string Warning;  // after the path; empty: none
+};
+
+void PrintTo(const SniffCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class WrongReader : public LoadRunTest, public ::testing::WithParamInterface<SniffCase> {};
+
+TEST_P(WrongReader, IsNamedInTheRunsWarnings) {
+    const SniffCase& c = GetParam();
+    const std::string path = Log("input", c.Content);
+    const LoadRunResult run = LoadRun(*m_state, {{path, c.Format}}, m_observer);
+    EXPECT_TRUE(run.Complete());
+    if (c.Warning.empty()) {
+        EXPECT_TRUE(run.Warnings.empty()) << run.Warnings.front();
+    } else if (c.Warning.starts_with("no KISS")) {
+        EXPECT_EQ(run.Warnings, std::vector<std::string>{c.Warning + path});
+    } else {
+        EXPECT_EQ(run.Warnings, std::vector<std::string>{path + c.Warning});
+    }
+}
+
+std::string AsText(const test::Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+constexpr auto NotALog = " does not look like a hex log; is it a KISS capture?";
+constexpr auto NoKissFrame = "no KISS frame found in ";
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadRun, WrongReader,
+    ::testing::Values(
+        SniffCase{"CaptureReadAsLog", AsText(KissCapture(1, 3)), InputFormat::Log, NotALog},
+        SniffCase{"LogReadAsLog", HexLog(1, 3), InputFormat::Log, ""},
+        SniffCase{"NulInALog", std::string("0A1B\0\n", 6), InputFormat::Log, NotALog},
+        SniffCase{"Latin1TextReadAsLog", "pass \xB5T\n", InputFormat::Log, NotALog},
+        SniffCase{"FendAtByte4096", std::string(4095, '0') + "\xC0", InputFormat::Log, NotALog},
+        SniffCase{"FendAtByte4097", std::string(4096, '0') + "\xC0", InputFormat::Log, ""},
+        SniffCase{"EmptyLog", "", InputFormat::Log, ""},
+        SniffCase{"LogReadAsKiss", HexLog(1, 3), InputFormat::Kiss, NoKissFrame},
+        SniffCase{"OnlyDelimiters", "\xC0\xC0\xC0", InputFormat::Kiss, NoKissFrame},
+        SniffCase{"CaptureReadAsKiss", AsText(KissCapture(1, 3)), InputFormat::Kiss, ""},
+        SniffCase{"CaptureOfOneBeacon", AsText(KissStream().Frame(test::Bytes{0x00, 0x41}).Get()),
+                  InputFormat::Kiss, ""},
+        SniffCase{"EmptyCapture", "", InputFormat::Kiss, ""}),
+    [](const auto& info) { return info.param.Name; });
+
 struct FormatCase {
     std::string Path;
     InputFormat Format;

@@ -48,6 +48,30 @@ void AppendShortest(std::string& out, double value) {
 
 }  // namespace
 
+std::string ExportDecimalSign(std::string_view decimalSign) {
+    return Cp1252Holds(decimalSign) ? std::string(decimalSign) : std::string(".");
+}
+
+std::string DecimalSignWarning(std::string_view decimalSign) {
+    return "the decimal sign " + std::string(decimalSign) +
+           " cannot be written in Windows-1252; \".\" was written instead";
+}
+
+std::string WithExportDecimalSign(std::string_view text, std::string_view decimalSign) {
+    const std::string exportSign = ExportDecimalSign(decimalSign);
+    if (decimalSign.empty() || exportSign == decimalSign)
+        return std::string(text);
+    std::string result;
+    std::size_t pos = 0;
+    for (std::size_t found; (found = text.find(decimalSign, pos)) != std::string_view::npos;
+         pos = found + decimalSign.size()) {
+        result.append(text.substr(pos, found - pos));
+        result += exportSign;
+    }
+    result.append(text.substr(pos));
+    return result;
+}
+
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink) {
     std::string buffer;
     buffer.reserve(FlushThreshold + 4096);

@@ -12,6 +12,14 @@
 
 namespace orvella::app {
 
+// The decimal sign the CSV file and the report are written with: the user's, or "." when
+// Windows-1252 has no such character (the Arabic decimal separator U+066B, for one).
+std::string ExportDecimalSign(std::string_view decimalSign);
+// The sentence that says the user's sign was replaced.
+std::string DecimalSignWarning(std::string_view decimalSign);
+// text with every decimalSign in it replaced by the export's sign.
+std::string WithExportDecimalSign(std::string_view text, std::string_view decimalSign);
+
 // Header of the 248 names with their trailing blanks, then one line per slot 1..FrameCount with
 // every value in two decimals; each field ends with ";".
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink);

@@ -1,7 +1,12 @@
 #pragma once
-// Where an export's text goes. A file is written beside its target under a temporary name and
-// renamed into place only when every byte was written, so a failure never leaves a half-written
-// file under the target's name and never destroys the file that was there.
+// Where an export's text goes. A file is written beside its target under a short temporary name,
+// flushed to disk and renamed into place only when every byte was written, so a failure, a signal
+// or a power cut never leaves a half-written file under the target's name and never destroys the
+// file that was there. A target that is a symbolic link replaces the file the link points to; a
+// target that is a device, a FIFO or a socket is written directly, as such a file cannot be
+// replaced. A replaced file keeps its permission bits, except set-user-ID and set-group-ID.
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <optional>
@@ -32,10 +37,12 @@ public:
     std::optional<std::string> Commit();
 
 private:
+    void OpenTemporaryFile();
+    void OpenDirectly(mode_t type);
     void Discard();
 
-    std::string m_targetPath;
-    std::string m_tempPath;
+    std::string m_targetPath;  // the file written: the target with its symbolic links followed
+    std::string m_tempPath;    // empty when the target is written directly
     std::FILE* m_file = nullptr;
     std::optional<std::string> m_error;
 };

@@ -8,7 +8,9 @@
 
 #include "app/export_path.h"
 #include "app/exports.h"
+#include "app/input_guard.h"
 #include "app/value_format.h"
+#include "input/byte_source.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
 
@@ -20,7 +22,8 @@ constexpr const char* UsageText =
     "Usage: orvella-decode COMMAND [OPTIONS] FILE...\n"
     "\n"
     "Reads the KISS capture files or hex log files in the order given (one load run, at most\n"
-    "10000 frames) and exports the decoded telemetry frames.\n"
+    "10000 frames) and exports the decoded telemetry frames. A FILE of '-' is standard input\n"
+    "(read as a hex log unless --format says otherwise); a file named '-' is given as './-'.\n"
     "\n"
     "Commands:\n"
     "  csv      every frame's 248 values, two decimals, ';'-separated (Windows-1252, CR LF);\n"
@@ -29,19 +32,30 @@ constexpr const char* UsageText =
     "           default output: the last file read with the extension .tlm\n"
     "  jsonl    one JSON object per frame: slot, timestamp, type and the 248 values in\n"
     "           shortest round-trip form; default output: standard output\n"
+    "With standard input as the only FILE, csv and report write to standard output too.\n"
     "\n"
     "Options:\n"
     "  --format kiss|log  read every file as a KISS capture or as a hex log; by default a\n"
     "                     .kss extension (any case) means KISS and anything else a hex log\n"
     "  --slot N           the frame the report shows (default 1)\n"
     "  -o OUT             the output file; '-' writes to standard output\n"
+    "  --partial          when a file cannot be read, still write the frames read before it\n"
     "  -h, --help         this text\n"
     "\n"
-    "Numbers use the decimal sign of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
+    "Numbers use the decimal sign of the locale (LC_ALL, LC_NUMERIC, LANG); a sign that\n"
+    "Windows-1252 cannot hold is written as '.', with a warning.\n"
     "\n"
-    "Exit status: 0 success; 1 an input file could not be read (reading stops there and the\n"
-    "output is written from the frames read before it) or the output could not be written;\n"
-    "2 a usage error.\n";
+    "The output never replaces one of the files read (hard and symbolic links included). An\n"
+    "output file is written under a temporary name in its folder and renamed into place when\n"
+    "complete; an output that is a symbolic link replaces the file it points to; a device, FIFO\n"
+    "or socket is written directly. SIGINT, SIGTERM and SIGHUP remove the temporary file.\n"
+    "\n"
+    "Warnings on standard error: a file read as a hex log that holds binary bytes (likely a\n"
+    "KISS capture), a file read as KISS that holds no KISS frame, frames dropped beyond 10000.\n"
+    "\n"
+    "Exit status: 0 success; 1 an input file could not be read (reading stops there and nothing\n"
+    "is written, unless --partial), the output would replace an input, the output could not be\n"
+    "written, or the report's frame was not read; 2 a usage error.\n";
 
 enum class Command { Csv, Report, Jsonl };
 
@@ -54,6 +68,7 @@ struct Options {
     Command Cmd = Command::Csv;
     std::optional<input::InputFormat> Format;
     int Slot = 1;
+    bool Partial = false;
     std::optional<std::string> Output;
     std::vector<std::string> Files;
 };
@@ -87,12 +102,19 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
                 return std::nullopt;
             return args[++i];
         };
-        if (onlyFiles || word == "-" || word.empty() || word[0] != '-') {
+        if (onlyFiles || word == input::StandardInputName || word.empty() || word[0] != '-') {
+            if (word.empty())
+                return UsageProblem{"an empty file name was given"};
+            if (word == input::StandardInputName &&
+                std::count(options.Files.begin(), options.Files.end(), word) > 0)
+                return UsageProblem{"standard input ('-') can be read only once"};
             options.Files.push_back(word);
         } else if (word == "--") {
             onlyFiles = true;
         } else if (IsHelp(word)) {
             options.Help = true;
+        } else if (word == "--partial") {
+            options.Partial = true;
         } else if (word == "--format") {
             const auto format = value();
             if (format == "kiss") {
@@ -133,16 +155,28 @@ std::vector<input::InputFile> InputFiles(const Options& options) {
     return files;
 }
 
-// Named after the last file read to its end; when even the first file could not be read, after
-// that file.
+// The file the default output is named after: the last file read to its end other than standard
+// input; when there is none, the file that ended the run. Empty when only standard input remains.
+std::string NamingInput(const Options& options, const input::LoadRunResult& run) {
+    const auto read = static_cast<std::size_t>(run.FilesRead);
+    for (std::size_t i = read; i > 0; --i) {
+        if (options.Files[i - 1] != input::StandardInputName)
+            return options.Files[i - 1];
+    }
+    if (read < options.Files.size() && options.Files[read] != input::StandardInputName)
+        return options.Files[read];
+    return {};
+}
+
 std::string DefaultOutput(const Options& options, const input::LoadRunResult& run) {
-    const std::string& lastRead =
-        options.Files[static_cast<std::size_t>(std::max(run.FilesRead, 1) - 1)];
+    const std::string namingInput = NamingInput(options, run);
+    if (namingInput.empty())
+        return "-";
     switch (options.Cmd) {
         case Command::Csv:
-            return app::ReplaceExtension(lastRead, ".csv");
+            return app::ReplaceExtension(namingInput, ".csv");
         case Command::Report:
-            return app::ReplaceExtension(lastRead, ".tlm");
+            return app::ReplaceExtension(namingInput, ".tlm");
         case Command::Jsonl:
             return "-";
     }
@@ -191,6 +225,49 @@ std::optional<std::string> WriteOutput(const Options& options, const model::AppS
     return sink.Commit();
 }
 
+// Tells standard error what the run found; false when nothing may be written after it.
+bool ReportRun(const Options& options, const input::LoadRunResult& run, std::FILE* err) {
+    for (const std::string& warning : run.Warnings)
+        std::fprintf(err, "orvella-decode: %s\n", warning.c_str());
+    if (run.FramesDropped > 0) {
+        std::fprintf(
+            err, "orvella-decode: the store holds %d frames; %lld further frames were dropped\n",
+            model::FrameCapacity, run.FramesDropped);
+    }
+    if (run.Complete())
+        return true;
+    std::fprintf(err, "orvella-decode: cannot read %s: %s\n",
+                 input::InputName(*run.FailedPath).c_str(), run.Error->c_str());
+    // A good export of an earlier run must not be replaced by a part of it.
+    if (!options.Partial)
+        std::fputs("orvella-decode: nothing was written (--partial writes the frames read)\n", err);
+    return options.Partial;
+}
+
+// Writes the export to target unless it is one of the run's inputs; false after a failure, which
+// it reports.
+bool WriteExport(const Options& options, const model::AppState& state,
+                 const std::string& decimalSign, const std::string& target, std::FILE* out,
+                 std::FILE* err) {
+    if (const auto input = app::InputAtTarget(target, options.Files)) {
+        std::fprintf(err, "orvella-decode: %s\n", app::InputAtTargetText(target, *input).c_str());
+        return false;
+    }
+    const std::string exportSign =
+        options.Cmd == Command::Jsonl ? decimalSign : app::ExportDecimalSign(decimalSign);
+    if (exportSign != decimalSign)
+        std::fprintf(err, "orvella-decode: %s\n", app::DecimalSignWarning(decimalSign).c_str());
+    if (const auto error = WriteOutput(options, state, exportSign, target, out)) {
+        std::fprintf(err, "orvella-decode: cannot write %s: %s\n",
+                     target == "-" ? "standard output" : target.c_str(), error->c_str());
+        return false;
+    }
+    if (target != "-")
+        std::fprintf(err, "%s has been written (%d frames)\n", target.c_str(),
+                     state.Store.FrameCount());
+    return true;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
@@ -218,32 +295,17 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
     auto state = std::make_unique<model::AppState>();
     input::LoadObserver quiet;
     const input::LoadRunResult run = input::LoadRun(*state, InputFiles(options), quiet);
-    int status = Success;
-    if (!run.Complete()) {
-        std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(),
-                     run.Error->c_str());
-        status = Failure;
-    }
-    if (run.FramesDropped > 0) {
-        std::fprintf(
-            err, "orvella-decode: the store holds %d frames; %lld further frames were dropped\n",
-            model::FrameCapacity, run.FramesDropped);
-    }
+    if (!ReportRun(options, run, err))
+        return Failure;
     if (options.Cmd == Command::Report && options.Slot > state->Store.FrameCount()) {
         std::fprintf(err, "orvella-decode: there is no frame %d: %d frames were read\n",
                      options.Slot, state->Store.FrameCount());
         return Failure;
     }
     const std::string target = options.Output.value_or(DefaultOutput(options, run));
-    if (const auto error = WriteOutput(options, *state, decimalSign, target, out)) {
-        std::fprintf(err, "orvella-decode: cannot write %s: %s\n",
-                     target == "-" ? "standard output" : target.c_str(), error->c_str());
+    if (!WriteExport(options, *state, decimalSign, target, out, err))
         return Failure;
-    }
-    if (target != "-")
-        std::fprintf(err, "%s has been written (%d frames)\n", target.c_str(),
-                     state->Store.FrameCount());
-    return status;
+    return run.Complete() ? Success : Failure;
 }
 
 }  // namespace orvella::cli

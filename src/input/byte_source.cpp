@@ -9,28 +9,52 @@
 
 namespace orvella::input {
 
+std::string InputName(const std::string& path) {
+    return path == StandardInputName ? std::string("standard input") : path;
+}
+
 ByteSource::~ByteSource() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    Close();
 }
 
 std::optional<std::string> ByteSource::Open(const std::string& path) {
     if (path.empty())
         return std::string("no file name given");
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
+    if (path == StandardInputName)
+        return OpenDescriptor(STDIN_FILENO);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::string(std::strerror(errno));
+    m_ownsFd = true;
+    return TakeDescriptor(fd);
+}
+
+std::optional<std::string> ByteSource::OpenDescriptor(int fd) {
+    m_ownsFd = false;
+    return TakeDescriptor(fd);
+}
+
+std::optional<std::string> ByteSource::TakeDescriptor(int fd) {
+    m_fd = fd;
     struct stat info {};
-    if (::fstat(m_fd, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            ::close(m_fd);
-            m_fd = -1;
-            return std::string(std::strerror(EISDIR));
-        }
-        if (S_ISREG(info.st_mode))
-            m_totalBytes = static_cast<std::uint64_t>(info.st_size);
+    if (::fstat(m_fd, &info) != 0) {
+        const int error = errno;
+        Close();
+        return std::string(std::strerror(error));
     }
+    if (S_ISDIR(info.st_mode)) {
+        Close();
+        return std::string(std::strerror(EISDIR));
+    }
+    if (S_ISREG(info.st_mode))
+        m_totalBytes = static_cast<std::uint64_t>(info.st_size);
     return std::nullopt;
+}
+
+void ByteSource::Close() {
+    if (m_fd >= 0 && m_ownsFd)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 bool ByteSource::Refill() {
@@ -50,8 +74,7 @@ bool ByteSource::Refill() {
             continue;
         if (got < 0)
             m_error = std::string(std::strerror(errno));
-        ::close(m_fd);
-        m_fd = -1;
+        Close();
         return false;
     }
 }

@@ -6,8 +6,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvella::input {
+
+// The file name that stands for standard input, as in most command-line tools; a file of that
+// name is reached as "./-".
+inline constexpr std::string_view StandardInputName = "-";
+
+// How messages name path: "standard input" for StandardInputName, else the path itself.
+std::string InputName(const std::string& path);
 
 class ByteSource {
 public:
@@ -16,8 +24,11 @@ public:
     ByteSource& operator=(const ByteSource&) = delete;
     ~ByteSource();
 
-    // Opens path for reading; on failure returns the reason (folders are refused).
+    // Opens path for reading, or standard input for StandardInputName; on failure returns the
+    // reason (folders are refused).
     std::optional<std::string> Open(const std::string& path);
+    // Reads fd, which stays open (standard input, a pipe handed over by the caller).
+    std::optional<std::string> OpenDescriptor(int fd);
 
     // The next byte, or -1 at the end of the file (a read error also ends it; see Error()).
     int Next() {
@@ -36,7 +47,11 @@ public:
 private:
     bool Refill();
 
+    std::optional<std::string> TakeDescriptor(int fd);
+    void Close();
+
     int m_fd = -1;
+    bool m_ownsFd = false;
     std::array<std::uint8_t, 1 << 16> m_buffer{};
     std::size_t m_pos = 0;
     std::size_t m_end = 0;

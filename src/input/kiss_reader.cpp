@@ -16,6 +16,9 @@ namespace {
 constexpr std::size_t BinaryTimestampLength = 9;
 // A text record's time stamp is the 27 characters that end with its first "UTC".
 constexpr std::size_t TextTimestampLength = 27;
+// Other texts are kept up to this length: every frame after the record copies its time stamp, so
+// a crafted record of kilobytes would otherwise multiply into gigabytes of store and exports.
+constexpr std::size_t MaxTimestampTextLength = 64;
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -43,9 +46,9 @@ void HandleTimestampRecord(model::AppState& state, std::span<const std::uint8_t>
         return;
     }
     // A shorter record, such as a date and time without milliseconds, is taken whole when it
-    // holds a year of this millennium ("20"): its text from the second byte on.
+    // holds a year of this millennium ("20"): its text from the second byte on, cut to length.
     if (text.find("20") != std::string_view::npos)
-        state.PendingTimestamp.assign(text.substr(1));
+        state.PendingTimestamp.assign(text.substr(1, MaxTimestampTextLength));
 }
 
 // Collects the unescaped bytes of the frame being read.
@@ -127,7 +130,9 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
     decode::FrameBits bits;       // reused for every frame of the file
     bool framingStarted = false;  // bytes before the first FEND belong to no frame
     std::uint64_t reportedRefills = 0;
+    long long framesFound = 0;  // of any kind: a file without any is no KISS capture
     auto completeFrame = [&] {
+        ++framesFound;
         collector.Finish();
         const FrameOutcome outcome =
             HandleKissFrame(state, collector.Bytes(), collector.Length(), bits);
@@ -156,6 +161,8 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
     observer.Progress(source.BytesRead(), source.TotalBytes());
     if (source.Error())
         result.Error = source.Error();
+    if (framesFound == 0 && source.BytesRead() > 0)
+        result.Warning = "no KISS frame found in " + InputName(path);
     observer.SetBusy(false);
     observer.FileLoaded(model::KissDefaultParameter);
     return result;

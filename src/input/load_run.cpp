@@ -31,6 +31,8 @@ LoadRunResult LoadRun(model::AppState& state, const std::vector<InputFile>& file
                                     ? LoadKissFile(state, file.Path, observer)
                                     : LoadLogFile(state, file.Path, observer);
         run.FramesDropped += read.FramesDropped;
+        if (read.Warning)
+            run.Warnings.push_back(*read.Warning);
         if (!read.Ok()) {
             run.FailedPath = file.Path;
             run.Error = read.Error;

@@ -22,6 +22,7 @@ struct LoadRunResult {
     std::optional<std::string> FailedPath;  // the file that ended the run early
     std::optional<std::string> Error;       // and why
     long long FramesDropped = 0;            // frames lost to a full store in this run
+    std::vector<std::string> Warnings;      // files read as asked that look like another format
 
     bool Complete() const { return !Error.has_value(); }
 };

@@ -11,6 +11,14 @@ namespace {
 constexpr std::string_view HeaderLabel = "RAWFRAME:A8989A404040009EA4AC8A98820003F0";
 constexpr std::string_view ResetLabel = "RST(0BITS):";
 
+// A hex log is text of digits and labels: a NUL, a KISS delimiter (C0) or any byte of 0x80 and
+// above in its first bytes means a binary file, most likely a KISS capture opened as a log.
+constexpr std::uint64_t SniffedBytes = 4096;
+
+bool NeverInAHexLog(int byte) {
+    return byte == 0 || byte >= 0x80;
+}
+
 // Every occurrence of literal removed in one left-to-right pass; removals do not form new ones.
 std::string RemoveAll(std::string_view text, std::string_view literal) {
     std::string result;
@@ -93,8 +101,11 @@ ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObse
     }
     LineDecoder decoder(state, observer, result);
     bool afterCarriageReturn = false;
+    bool looksBinary = false;
     std::uint64_t reportedRefills = 0;
     for (int byte = source.Next(); byte >= 0; byte = source.Next()) {
+        if (!looksBinary && source.BytesRead() <= SniffedBytes && NeverInAHexLog(byte))
+            looksBinary = true;
         const char c = static_cast<char>(byte);
         if (c == '\n' && afterCarriageReturn) {
             afterCarriageReturn = false;  // the LF of a CR LF pair
@@ -119,6 +130,8 @@ ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObse
     observer.Progress(source.BytesRead(), source.TotalBytes());
     if (source.Error())
         result.Error = source.Error();
+    if (looksBinary)
+        result.Warning = InputName(path) + " does not look like a hex log; is it a KISS capture?";
     observer.SetBusy(false);
     observer.FileLoaded(model::LogDefaultParameter);
     return result;

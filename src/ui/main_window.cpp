@@ -150,7 +150,7 @@ void MainWindow::SetOpenCommandsEnabled(bool enabled) {
 }
 
 void MainWindow::WriteCsv() {
-    m_status->SetText(WriteCsvFile(m_state, m_decimalSign));
+    m_status->SetText(WriteCsvFile(m_state, m_decimalSign, m_loadRun->RunInputs()));
 }
 
 void MainWindow::WriteTlm() {
@@ -158,7 +158,7 @@ void MainWindow::WriteTlm() {
     for (int index = 0; index < model::ParameterCount; ++index) {
         texts[index] = m_rows.ValueText(index).toStdString();
     }
-    m_status->SetText(WriteTlmFile(m_state, texts));
+    m_status->SetText(WriteTlmFile(m_state, texts, m_decimalSign, m_loadRun->RunInputs()));
 }
 
 void MainWindow::TakeSnapshot() {

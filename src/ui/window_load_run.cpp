@@ -150,22 +150,34 @@ void LoadRunController::Run(const QStringList& paths, const std::vector<input::I
     m_hooks.ClearDisplay();
     m_list3.clear();
     m_list3.addItems(paths);
+    m_runInputs.clear();
+    for (const input::InputFile& file : files)
+        m_runInputs.push_back(file.Path);
     WindowLoadObserver observer(m_state, m_status, m_hooks.FileLoaded, m_abandoned);
     try {
         const input::LoadRunResult result = input::LoadRun(m_state, files, observer);
         m_status.SetText(OutcomeText(result));
+        // The exports and the snapshot are named after the last file read to its end, not after
+        // the one that could not be read.
+        if (!result.Complete() && result.FilesRead > 0)
+            m_state.CurrentInputPath = files[static_cast<std::size_t>(result.FilesRead) - 1].Path;
     } catch (const RunAbandoned&) {
         // The window is closing; nothing is left to show.
     }
 }
 
 QString LoadRunController::OutcomeText(const input::LoadRunResult& result) const {
-    QString text = DisplayPath(m_state.CurrentInputPath);
+    QStringList parts;
     if (result.Error) {
-        text = QStringLiteral("%1 could not be opened: %2")
-                   .arg(DisplayPath(result.FailedPath.value_or(m_state.CurrentInputPath)),
-                        QString::fromStdString(*result.Error));
+        parts << QStringLiteral("%1 could not be opened: %2")
+                     .arg(DisplayPath(result.FailedPath.value_or(m_state.CurrentInputPath)),
+                          QString::fromStdString(*result.Error));
     }
+    for (const std::string& warning : result.Warnings)
+        parts << DisplayPath(warning);
+    if (parts.isEmpty())
+        parts << DisplayPath(m_state.CurrentInputPath);
+    QString text = parts.join(QStringLiteral("; "));
     if (result.FramesDropped > 0) {
         text += QStringLiteral(" (store full: %1 frames dropped beyond %2)")
                     .arg(result.FramesDropped)

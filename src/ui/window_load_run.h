@@ -68,6 +68,8 @@ public:
     void OpenFiles(const QStringList& paths);
 
     bool Running() const { return m_running; }
+    // The files of the last run, which its exports must not replace.
+    const std::vector<std::string>& RunInputs() const { return m_runInputs; }
     // The window closes: a run in progress stops at its next pause.
     void Abandon() { m_abandoned = m_running; }
 
@@ -83,6 +85,7 @@ private:
     StatusLine& m_status;
     QListWidget& m_list3;
     LoadRunHooks m_hooks;
+    std::vector<std::string> m_runInputs;
     bool m_running = false;
     bool m_abandoned = false;
 };

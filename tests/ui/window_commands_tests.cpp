@@ -145,6 +145,76 @@ private slots:
                      QStringLiteral(" could not be written: No such file or directory"));
     }
 
+    // A hex log named like its export is never replaced by it.
+    void exportNeverReplacesAnInput_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("CSV") << "WriteCSVFile"
+                             << "pass.csv";
+        QTest::newRow("TLM") << "WriteTLMFile"
+                             << "pass.tlm";
+    }
+    void exportNeverReplacesAnInput() {
+        QFETCH(QString, command);
+        QFETCH(QString, input);
+        Open();
+        const QString path = m_folder->filePath(input);
+        QVERIFY(QFile::copy(SamplePath("orvella-pass.txt"), path));
+        m_window->Window->OpenFiles({path});
+        QCOMPARE(m_window->State->Store.FrameCount(), 368);
+        m_window->Action(command)->trigger();
+        QCOMPARE(m_window->Text("Text4"),
+                 path + QStringLiteral(" is an input of this run; it was not written"));
+        QCOMPARE(ReadAll(path), ReadAll(SamplePath("orvella-pass.txt")));
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{input});
+    }
+
+    // Arabic-script locales use U+066B, which Windows-1252 cannot hold: the exports write "."
+    // and the status line says so.
+    void exportsWithADecimalSignWindows1252CannotHold_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("CSV") << "WriteCSVFile"
+                             << "csv";
+        QTest::newRow("TLM") << "WriteTLMFile"
+                             << "tlm";
+    }
+    void exportsWithADecimalSignWindows1252CannotHold() {
+        QFETCH(QString, command);
+        QFETCH(QString, extension);
+        m_window = std::make_unique<WindowUnderTest>(m_folder->path(), "\u066B");
+        m_window->Window->OpenFiles({CopyOfSample(*m_folder, "pass.kss")});
+        QVERIFY(m_window->Cell(4).contains(QChar(0x066B)));
+        m_window->Action(command)->trigger();
+        const QString path = m_folder->filePath("pass." + extension);
+        QCOMPARE(m_window->Text("Text4"),
+                 path + QStringLiteral(" has been written (the decimal sign \u066B cannot be "
+                                       "written in Windows-1252; \".\" was written instead)"));
+        const QByteArray written = ReadAll(path);
+        QVERIFY(!written.contains('?'));
+        QVERIFY(written.contains(m_window->Cell(4).replace(QChar(0x066B), '.').toLatin1()));
+    }
+
+    // After a run that ended at a file that could not be read, the exports and the snapshot are
+    // named after the last file read to its end.
+    void namesAfterAnEarlyEnd() {
+        const QString shots = m_folder->filePath("shots");
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(WriteText(m_folder->filePath("conf.ini"), "IMAGE_PATH=" + shots.toUtf8()));
+        Open();
+        m_window->Window->OpenFiles(
+            {CopyOfSample(*m_folder, "first.kss"), m_folder->filePath("missing.kss")});
+        m_window->Action("WriteCSVFile")->trigger();
+        QCOMPARE(m_window->Text("Text4"),
+                 m_folder->filePath("first.csv") + QStringLiteral(" has been written"));
+        m_window->Action("WriteTLMFile")->trigger();
+        QCOMPARE(m_window->Text("Text4"),
+                 m_folder->filePath("first.tlm") + QStringLiteral(" has been written"));
+        m_window->Find<QPushButton>("Command1")->click();
+        QCOMPARE(m_window->Text("Text4"),
+                 shots + QStringLiteral("/orvella_first.png converted and saved"));
+    }
+
     void settingsFile_data() {
         QTest::addColumn<QByteArray>("conf");
         QTest::addColumn<bool>("button");

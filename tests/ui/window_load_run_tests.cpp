@@ -147,11 +147,39 @@ private slots:
             {SamplePath("orvella-pass.kss"), missing, SamplePath("orvella-pass.kss")}};
         m_window->Action("MnuOpenKISSFile")->trigger();
         QCOMPARE(m_window->State->Store.FrameCount(), SampleFrames);
-        QCOMPARE(QString::fromStdString(m_window->State->CurrentInputPath), missing);
+        // The exports and the snapshot are named after the last file read to its end.
+        QCOMPARE(QString::fromStdString(m_window->State->CurrentInputPath),
+                 SamplePath("orvella-pass.kss"));
         QCOMPARE(m_window->Text("Text4"),
                  missing + QStringLiteral(" could not be opened: No such file or directory"));
         QVERIFY(m_window->Action("MnuOpenKISSFile")->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // A file is read as asked even with the other command's reader, but the status line says so.
+    void wrongReaderIsNamed_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("frames");
+        const QString kiss = SamplePath("orvella-pass.kss");
+        const QString log = SamplePath("orvella-pass.txt");
+        QTest::newRow("capture as log")
+            << "MenuFileOpen" << kiss
+            << kiss + QStringLiteral(" does not look like a hex log; is it a KISS capture?") << 540;
+        QTest::newRow("log as capture")
+            << "MnuOpenKISSFile" << log << QStringLiteral("no KISS frame found in ") + log << 0;
+        QTest::newRow("capture as capture") << "MnuOpenKISSFile" << kiss << kiss << SampleFrames;
+    }
+    void wrongReaderIsNamed() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(QString, status);
+        QFETCH(int, frames);
+        m_window->Chooser.Answers = {{file}};
+        m_window->Action(command)->trigger();
+        QCOMPARE(m_window->State->Store.FrameCount(), frames);
+        QCOMPARE(m_window->Text("Text4"), status);
     }
 
     // The display is cleared and the store's run restarted once the dialog has returned a choice.

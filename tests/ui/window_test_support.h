@@ -90,10 +90,11 @@ struct WindowUnderTest {
     WindowUnderTest()
         : OwnFolders(std::make_unique<ScratchFolders>()),
           State(std::make_unique<model::AppState>()),
-          Window(MakeWindow(OwnFolders->Program())) {}
+          Window(MakeWindow(OwnFolders->Program(), ".")) {}
     // In folders that the test prepared (ScratchFolders): programFolder may hold a "conf.ini".
-    explicit WindowUnderTest(const QString& programFolder)
-        : State(std::make_unique<model::AppState>()), Window(MakeWindow(programFolder)) {}
+    explicit WindowUnderTest(const QString& programFolder, const std::string& decimalSign = ".")
+        : State(std::make_unique<model::AppState>()),
+          Window(MakeWindow(programFolder, decimalSign)) {}
 
     template <typename Control = QWidget>
     Control* Find(const QString& name) const {
@@ -109,9 +110,10 @@ struct WindowUnderTest {
     std::unique_ptr<ui::MainWindow> Window;
 
 private:
-    std::unique_ptr<ui::MainWindow> MakeWindow(const QString& programFolder) {
-        return std::make_unique<ui::MainWindow>(*State,
-                                                ui::WindowSetup{".", programFolder, &Chooser});
+    std::unique_ptr<ui::MainWindow> MakeWindow(const QString& programFolder,
+                                               const std::string& decimalSign) {
+        return std::make_unique<ui::MainWindow>(
+            *State, ui::WindowSetup{decimalSign, programFolder, &Chooser});
     }
 };
 
