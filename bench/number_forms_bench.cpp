@@ -55,8 +55,9 @@ void TwoDecimals(benchmark::State& state, bool withZeros) {
 }
 
 void Shortest(benchmark::State& state, bool withZeros) {
-    WriteEveryValue(state, withZeros,
-                    [](char* out, double value) { return orvella::app::WriteShortest(out, value); });
+    WriteEveryValue(state, withZeros, [](char* out, double value) {
+        return orvella::app::WriteShortest(out, value);
+    });
 }
 
 BENCHMARK_CAPTURE(TwoDecimals, downlink, true);
