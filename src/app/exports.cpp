@@ -1,7 +1,8 @@
 #include "app/exports.h"
 
-#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "app/number_forms.h"
 #include "app/text_encoding.h"
@@ -14,13 +15,6 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::size_t FlushThreshold = 1 << 16;
-
-void FlushIfFull(std::string& buffer, OutputSink& sink) {
-    if (buffer.size() >= FlushThreshold) {
-        sink.Write(buffer);
-        buffer.clear();
-    }
-}
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
@@ -40,10 +34,49 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-void AppendShortest(std::string& out, double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+// A buffer of text written at a pointer and handed to the sink in large pieces: the exports
+// write millions of numbers, and appending them to a string one character at a time cost more
+// than forming them.
+class TextBuffer {
+public:
+    // room: the most that one Reserve promises.
+    TextBuffer(OutputSink& sink, std::size_t room)
+        : m_sink(sink), m_capacity(FlushThreshold + room), m_text(new char[m_capacity]) {}
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    // Where to write next, with room for at least the room given to the constructor.
+    char* Reserve() {
+        if (m_used >= FlushThreshold)
+            Flush();
+        return m_text.get() + m_used;
+    }
+    void Commit(const char* end) { m_used = static_cast<std::size_t>(end - m_text.get()); }
+    void Append(std::string_view text) {
+        if (m_used + text.size() > m_capacity)
+            Flush();
+        if (text.size() > m_capacity) {
+            m_sink.Write(text);
+            return;
+        }
+        std::memcpy(m_text.get() + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    void Flush() {
+        m_sink.Write({m_text.get(), m_used});
+        m_used = 0;
+    }
+
+private:
+    OutputSink& m_sink;
+    std::size_t m_capacity;
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_used = 0;
+};
+
+char* WriteText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 }  // namespace
@@ -73,22 +106,23 @@ std::string WithExportDecimalSign(std::string_view text, std::string_view decima
 }
 
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink) {
-    std::string buffer;
-    buffer.reserve(FlushThreshold + 4096);
+    const std::size_t lineRoom =
+        model::ParameterCount * (MaxTwoDecimalsLength + decimalSign.size() + 1) + LineEnd.size();
+    TextBuffer buffer(sink, lineRoom);
     for (const model::CatalogueEntry& entry : model::ParameterCatalogue) {
-        buffer += Utf8ToCp1252(entry.Name);
-        buffer += ';';
+        buffer.Append(Utf8ToCp1252(entry.Name));
+        buffer.Append(";");
     }
-    buffer += LineEnd;
+    buffer.Append(LineEnd);
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
+        char* out = buffer.Reserve();
         for (double value : store.Slot(slot).Values) {
-            AppendTwoDecimals(buffer, value, decimalSign);
-            buffer += ';';
+            out = WriteTwoDecimals(out, value, decimalSign);
+            *out++ = ';';
         }
-        buffer += LineEnd;
-        FlushIfFull(buffer, sink);
+        buffer.Commit(WriteText(out, LineEnd));
     }
-    sink.Write(buffer);
+    buffer.Flush();
 }
 
 std::string PadRight(std::string_view text, std::size_t width) {
@@ -125,22 +159,25 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
 }
 
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {
-    std::string buffer;
+    constexpr std::size_t ValuesRoom = model::ParameterCount * (MaxShortestLength + 1) + 64;
+    TextBuffer buffer(sink, ValuesRoom);
+    std::string head;
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
         const model::TelemetryFrame& frame = store.Slot(slot);
-        buffer += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
-        AppendJsonString(buffer, Cp1252ToUtf8(frame.Timestamp));
-        buffer += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[model::FrameTypeIndex])) +
-                  ",\"values\":[";
+        head = "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
+        AppendJsonString(head, Cp1252ToUtf8(frame.Timestamp));
+        head += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[model::FrameTypeIndex])) +
+                ",\"values\":[";
+        buffer.Append(head);
+        char* out = buffer.Reserve();
         for (std::size_t i = 0; i < frame.Values.size(); ++i) {
             if (i > 0)
-                buffer += ',';
-            AppendShortest(buffer, frame.Values[i]);
+                *out++ = ',';
+            out = WriteShortest(out, frame.Values[i]);
         }
-        buffer += "]}\n";
-        FlushIfFull(buffer, sink);
+        buffer.Commit(WriteText(out, "]}\n"));
     }
-    sink.Write(buffer);
+    buffer.Flush();
 }
 
 }  // namespace orvella::app

@@ -2,6 +2,7 @@
 // The four text forms of a value. decimalSign is the user's regional decimal sign ("." or ",");
 // no form groups thousands.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,21 @@ std::string WholeNumberText(double value);
 // "0.00": the value's 15-significant-digit decimal form rounded to two places, halves away from
 // zero. A result of zero has no minus sign.
 std::string TwoDecimalsText(double value, std::string_view decimalSign);
-// The same, appended to out (the CSV writer's fast path).
+// The same, appended to out.
 void AppendTwoDecimals(std::string& out, double value, std::string_view decimalSign);
+
+// The longest two-decimal text without its decimal sign: a minus, the 309 integer digits of the
+// largest double and two decimals.
+inline constexpr std::size_t MaxTwoDecimalsLength = 312;
+// The same written at out, which has room for MaxTwoDecimalsLength + decimalSign.size()
+// characters; returns the end of the text (the exports' path).
+char* WriteTwoDecimals(char* out, double value, std::string_view decimalSign);
+
+// The longest text of WriteShortest: std::to_chars needs at most 24 characters for a double.
+inline constexpr std::size_t MaxShortestLength = 24;
+// The shortest text that reads back as the same double, exactly as std::to_chars(value) writes it
+// ("0.1", "-0", "1e+22"), at out with room for MaxShortestLength characters; returns the end.
+char* WriteShortest(char* out, double value);
 
 // "A0": the value rounded as RoundToInt32 in upper-case hexadecimal without leading zeros.
 std::string HexadecimalText(double value);

@@ -1,15 +1,21 @@
 // orvella-decode: the headless decoder for scripts and station automation.
 
-#include <QLocale>
+#include <cstdio>
+#include <variant>
 
 #include "app/interrupt_cleanup.h"
 #include "cli/cli.h"
+#include "cli/decimal_sign.h"
 
 int main(int argc, char** argv) {
     // The regional decimal sign, read from LC_ALL, LC_NUMERIC and LANG as the window reads it.
-    const std::string decimalSign = QLocale::system().decimalPoint().toStdString();
+    const auto decimalSign = orvella::cli::SystemDecimalSign();
+    if (const auto* problem = std::get_if<orvella::cli::DecimalSignProblem>(&decimalSign)) {
+        std::fprintf(stderr, "orvella-decode: %s\n", problem->Message.c_str());
+        return orvella::cli::Failure;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     // An interrupted export leaves no temporary file behind.
     orvella::app::InstallInterruptCleanup();
-    return orvella::cli::RunCli(args, decimalSign, stdout, stderr);
+    return orvella::cli::RunCli(args, std::get<std::string>(decimalSign), stdout, stderr);
 }

@@ -23,7 +23,8 @@ struct Calibration {
     double B = 0;  // b of Quadratic
     double C = 0;  // c of ScaleOffset and Quadratic; n of IntegerOffset
 
-    constexpr double Apply(std::int32_t raw) const noexcept {
+    // Inlined so that a calibration known at compile time becomes its one or two operations.
+    [[gnu::always_inline]] constexpr double Apply(std::int32_t raw) const noexcept {
         const double value = static_cast<double>(raw);
         switch (Form) {
             case CalibrationForm::Raw:

@@ -73,22 +73,6 @@ void FrameBits::AppendBytes(std::span<const std::uint8_t> bytes) {
         AppendByte(b);
 }
 
-std::int32_t FrameBits::ExtractField(std::size_t start, int width) const noexcept {
-    if (start == 0 || width <= 0 || width > 32 || start > m_bitLength)
-        return 0;
-    const std::size_t available = m_bitLength - start + 1;
-    const int count =
-        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width), available));
-    const std::size_t firstBit = start - 1;
-    const std::size_t byteIndex = firstBit / 8;
-    std::uint64_t window = 0;
-    for (std::size_t k = 0; k < 8; ++k)
-        window = (window << 8) | m_bytes[byteIndex + k];
-    const int offset = static_cast<int>(firstBit % 8);
-    const std::uint64_t field = (window << offset) >> (64 - std::min(count, 32));
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(field));
-}
-
 std::string FrameBits::ToText() const {
     std::string text(m_bitLength, '0');
     for (std::size_t n = 0; n < m_bitLength; ++n) {

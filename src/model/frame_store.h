@@ -15,6 +15,9 @@ inline constexpr int FrameCapacity = 10000;
 class FrameStore {
 public:
     FrameStore();
+    ~FrameStore();
+    FrameStore(const FrameStore&) = delete;
+    FrameStore& operator=(const FrameStore&) = delete;
 
     int FrameCount() const { return m_frameCount; }
 
@@ -25,11 +28,25 @@ public:
     // already holds FrameCapacity frames; the readers count such frames as dropped.
     TelemetryFrame* Append(std::string_view timestamp);
 
+    // The same without the zeros: the caller writes every one of the ParameterCount values, so
+    // the slot's memory is written once (the decoder's path).
+    TelemetryFrame* AppendToOverwrite(std::string_view timestamp);
+
     // slot in 1..FrameCapacity; slots above FrameCount hold what an earlier run left there.
     const TelemetryFrame& Slot(int slot) const;
 
 private:
-    std::unique_ptr<TelemetryFrame[]> m_slots;
+    struct ReleaseMemory {
+        void operator()(TelemetryFrame* slots) const;
+    };
+
+    // Room for FrameCapacity frames, of which the first m_slotsInUse were ever written and hold
+    // frames; the rest is untouched memory, which the system gives a page only when it is first
+    // written, so a run of a few frames costs no more than their pages.
+    std::unique_ptr<TelemetryFrame, ReleaseMemory> m_slots;
+    int m_slotsInUse = 0;
+    // What every slot holds until it is first written: an empty time stamp and zeros.
+    TelemetryFrame m_blank;
     int m_frameCount = 0;
 };
 
