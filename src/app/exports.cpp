@@ -99,19 +99,22 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
     sink.Write(text);
 }
 
+void AppendJsonLine(std::string& out, int slot, const model::TelemetryFrame& frame) {
+    out += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
+    AppendJsonString(out, Cp1252ToUtf8(frame.Timestamp));
+    out += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[3])) + ",\"values\":[";
+    for (std::size_t i = 0; i < frame.Values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        AppendShortest(out, frame.Values[i]);
+    }
+    out += "]}\n";
+}
+
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {
     std::string buffer;
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
-        const model::TelemetryFrame& frame = store.Slot(slot);
-        buffer += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
-        AppendJsonString(buffer, Cp1252ToUtf8(frame.Timestamp));
-        buffer += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[3])) + ",\"values\":[";
-        for (std::size_t i = 0; i < frame.Values.size(); ++i) {
-            if (i > 0)
-                buffer += ',';
-            AppendShortest(buffer, frame.Values[i]);
-        }
-        buffer += "]}\n";
+        AppendJsonLine(buffer, slot, store.Slot(slot));
         FlushIfFull(buffer, sink);
     }
     sink.Write(buffer);

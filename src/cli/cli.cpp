@@ -9,6 +9,7 @@
 #include "app/export_path.h"
 #include "app/exports.h"
 #include "app/value_format.h"
+#include "cli/live_command.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
 
@@ -29,6 +30,8 @@ constexpr const char* UsageText =
     "           default output: the last file read with the extension .tlm\n"
     "  jsonl    one JSON object per frame: slot, timestamp, type and the 248 values in\n"
     "           shortest round-trip form; default output: standard output\n"
+    "  live     orvella-decode live SOURCE [--record FILE] [--once]: the JSON lines of the\n"
+    "           frames received from a TNC as they arrive (orvella-decode live --help)\n"
     "\n"
     "Options:\n"
     "  --format kiss|log  read every file as a KISS capture or as a hex log; by default a\n"
@@ -203,6 +206,8 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         std::fputs(UsageText, err);
         return UsageError;
     }
+    if (args.front() == "live")
+        return RunLiveCommand(args, out, err);
     const auto parsed = ParseArgs(args);
     if (const auto* problem = std::get_if<UsageProblem>(&parsed)) {
         std::fprintf(err, "orvella-decode: %s\n\n%s", problem->Message.c_str(), UsageText);
