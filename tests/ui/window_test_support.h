@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "model/app_state.h"
+#include "ui/connect_dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/main_window.h"
 
@@ -42,12 +43,28 @@ public:
     QStringList Filters;
 };
 
+// Answers "Connect to TNC" with the next scripted request (none left = cancel).
+class ScriptedConnector : public ui::ConnectionChooser {
+public:
+    std::optional<ui::ConnectRequest> ChooseConnection() override {
+        ++Asked;
+        if (Answers.empty())
+            return std::nullopt;
+        ui::ConnectRequest answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+
+    std::deque<ui::ConnectRequest> Answers;
+    int Asked = 0;
+};
+
 // A main window over a fresh application state; programFolder holds its "conf.ini".
 struct WindowUnderTest {
     explicit WindowUnderTest(const QString& programFolder = QDir::tempPath())
         : State(std::make_unique<model::AppState>()),
-          Window(std::make_unique<ui::MainWindow>(*State,
-                                                  ui::WindowSetup{".", programFolder, &Chooser})) {}
+          Window(std::make_unique<ui::MainWindow>(
+              *State, ui::WindowSetup{".", programFolder, &Chooser, &Connector})) {}
 
     template <typename Control = QWidget>
     Control* Find(const QString& name) const {
@@ -59,6 +76,7 @@ struct WindowUnderTest {
 
     std::unique_ptr<model::AppState> State;
     ScriptedChooser Chooser;
+    ScriptedConnector Connector;
     std::unique_ptr<ui::MainWindow> Window;
 };
 
