@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalBlocker>
+#include <QTabBar>
 
 #include "input/load_observer.h"
 #include "live/live_receiver.h"
@@ -62,6 +63,10 @@ LiveSession::LiveSession(model::AppState& state, LiveViews views, LiveHooks hook
     connect(&m_screenTimer, &QTimer::timeout, this, &LiveSession::UpdateScreen);
     m_clock.setInterval(ClockIntervalMs);
     connect(&m_clock, &QTimer::timeout, this, [this] { UpdateStatus(); });
+    connect(m_views.Pages.SSTab1->Tabs(), &QTabBar::currentChanged, this, [this] {
+        if (m_framePlotsStale)
+            DrawFramePlots();
+    });
 }
 
 LiveSession::~LiveSession() {
@@ -147,6 +152,8 @@ void LiveSession::End() {
     m_clock.stop();
     m_screenTimer.stop();
     UpdateScreen();
+    if (m_framePlotsStale)
+        DrawFramePlots();
     m_hooks.SetSessionActive(false);
     UpdateStatus(true);
 }
@@ -192,12 +199,34 @@ void LiveSession::UpdateScreen() {
         FollowNewFrames();
         m_views.History.ReplotSelected();
         if (following) {
-            m_views.Browser.ShowSelectedFrame();
+            ShowNewestFrame();
         } else {
             m_views.Browser.ShowCounter();
         }
     }
     UpdateStatus();
+}
+
+void LiveSession::ShowNewestFrame() {
+    m_views.Browser.ShowCounter();
+    m_views.Browser.ShowFrame(m_views.HScroll1.value());
+    DrawFramePlots();
+}
+
+void LiveSession::DrawFramePlots() {
+    const QWidget* onTop = m_views.Pages.SSTab1->Page(m_views.Pages.SSTab1->CurrentPage());
+    const bool sessionEnded = !Active();
+    m_framePlotsStale = false;
+    if (sessionEnded || onTop->isAncestorOf(m_views.Pages.Propulsion.List1)) {
+        m_views.Browser.ShowPressureProfile();
+    } else {
+        m_framePlotsStale = true;
+    }
+    if (sessionEnded || onTop->isAncestorOf(m_views.Pages.IvCurve.List2)) {
+        m_views.Browser.PlotIvCurve();
+    } else {
+        m_framePlotsStale = true;
+    }
 }
 
 void LiveSession::FollowNewFrames() {

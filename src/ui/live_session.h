@@ -21,6 +21,7 @@
 #include "ui/frame_browser.h"
 #include "ui/parameter_history.h"
 #include "ui/status_line.h"
+#include "ui/tab_pages.h"
 
 namespace orvella::live {
 class LiveReceiver;
@@ -50,6 +51,7 @@ struct LiveViews {
     FrameBrowser& Browser;
     ParameterHistory& History;
     StatusLine& Status;
+    TabPages Pages;
 };
 
 struct LiveHooks {
@@ -90,6 +92,10 @@ private:
     void End();
     void UpdateScreen();
     void FollowNewFrames();
+    void ShowNewestFrame();
+    // The pressure profile and the I-V curve of the shown frame, drawn only while their page is
+    // on top: the others are drawn when their page comes up.
+    void DrawFramePlots();
     // Writes the session's status unless another command's message is younger than
     // ForeignTextHoldMs; force writes it anyway.
     void UpdateStatus(bool force = false);
@@ -105,6 +111,7 @@ private:
     LiveStatus m_ended;  // what the status line says once the session has ended
     bool m_storeFull = false;
     bool m_firstScreen = true;
+    bool m_framePlotsStale = false;
     QString m_recordingProblem;
     qint64 m_screenUpdates = 0;
     QString m_statusWritten;

@@ -90,7 +90,8 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
     m_connector = connector ? connector : m_dialogConnector.get();
     m_live = std::make_unique<LiveSession>(
         m_state,
-        LiveViews{*m_controls.HScroll1, *m_controls.List3, *m_browser, *m_history, *m_status},
+        LiveViews{*m_controls.HScroll1, *m_controls.List3, *m_browser, *m_history, *m_status,
+                  m_pages},
         LiveHooks{[this] { ClearDisplay(); }, [this](bool on) { SetLiveSessionActive(on); }}, this);
 }
 

@@ -25,6 +25,7 @@
 #include "ui/connect_dialog.h"
 #include "ui/live_session.h"
 #include "ui/plots/chart_adapter.h"
+#include "ui/plots/pressure_profile.h"
 #include "window_test_support.h"
 
 using orvella::test::KissCapture;
@@ -87,6 +88,29 @@ QStringList CellTexts(const WindowUnderTest& window) {
     for (int index = 0; index < orvella::model::ParameterCount; ++index)
         texts << window.Cell(index);
     return texts;
+}
+
+QStringList Lines(const QListWidget& list) {
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines << list.item(row)->text();
+    return lines;
+}
+
+QStringList PressureLines(const orvella::model::TelemetryFrame& frame) {
+    QStringList lines;
+    for (const QString& line : orvella::ui::PressureLines(frame, "."))
+        lines << line;
+    return lines;
+}
+
+int LastType0Slot(const orvella::model::FrameStore& store) {
+    constexpr int FrameTypeIndex = 3;
+    for (int slot = store.FrameCount(); slot >= 1; --slot) {
+        if (store.Slot(slot).Values[FrameTypeIndex] == 0)
+            return slot;
+    }
+    return 0;
 }
 
 QMessageBox* RecordingFailedBox() {
@@ -299,11 +323,25 @@ private slots:
         ExpectShown(20, 4);
         QCOMPARE(CellTexts(*m_window), fourth);
 
+        // Back at the newest frame, the browser follows again. The pressure profile, left
+        // undrawn while its page was hidden, is drawn for the shown frame when the page comes up:
+        // the newest type-0 frame, whose pressures differ from those of the frames before it.
+        const Reread sample = ReadCapture(SamplePath("orvella-pass.kss"));
+        const int lastType0 = LastType0Slot(sample.State->Store);
+        QVERIFY(lastType0 > 21);
         bar->setValue(20);
-        SendPieces(20, SampleFrames);
+        SendPieces(20, static_cast<std::size_t>(lastType0));
+        ExpectShown(lastType0, lastType0);
+        m_window->Window->ShowTab(5);
+        QCOMPARE(Lines(*m_window->Find<QListWidget>("List1")),
+                 PressureLines(m_window->State->Store.Slot(lastType0)));
+        QVERIFY(PressureLines(m_window->State->Store.Slot(lastType0)) !=
+                PressureLines(m_window->State->Store.Slot(20)));
+        m_window->Window->ShowTab(0);
+
+        SendPieces(static_cast<std::size_t>(lastType0), SampleFrames);
         ExpectShown(SampleFrames, SampleFrames);
 
-        const Reread sample = ReadCapture(SamplePath("orvella-pass.kss"));
         QVERIFY(SameFrames(m_window->State->Store, sample.State->Store, SampleFrames));
 
         m_window->Action("MnuDisconnectTNC")->trigger();
