@@ -4,6 +4,9 @@
 // coalesced, a full store and a recording that cannot be written are told, and the recording
 // opens again with the values and time stamps the window showed.
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -435,6 +438,40 @@ private slots:
         Connect(m_folder.filePath("refused.kss"), QStringLiteral("tcp:127.0.0.1:%1").arg(port));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Text("Text4").contains("retrying in"), ArrivalTimeoutMs);
         QVERIFY(m_window->Window->Live().Active());
+    }
+
+    // A serial TNC: frames arrive through the device; when it goes away (a USB TNC unplugged)
+    // the session ends by itself, with the frames kept and the reason shown.
+    void serialTncThatGoesAway() {
+        Connect(m_folder.filePath("never.kss"), "serial:" + m_folder.filePath("no-tnc"));
+        QVERIFY(!m_window->Window->Live().Active());
+        QVERIFY2(m_window->Text("Text4").contains(": cannot open "),
+                 qPrintable(m_window->Text("Text4")));
+        QVERIFY(m_window->Action("MnuConnectTNC")->isEnabled());
+
+        int master = -1;
+        int slave = -1;
+        char device[256] = {};
+        QVERIFY(::openpty(&master, &slave, device, nullptr, nullptr) == 0);
+        Connect(m_folder.filePath("serial.kss"), QStringLiteral("serial:%1:9600").arg(device));
+        ::close(slave);
+        QVERIFY(m_window->Window->Live().Active());
+        QByteArray bytes;
+        for (std::size_t piece = 0; piece < 3; ++piece)
+            bytes += m_pieces[piece];
+        QCOMPARE(::write(master, bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                 static_cast<ssize_t>(bytes.size()));
+        ExpectShown(3, 3);
+        ::close(master);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Window->Live().Active(), ArrivalTimeoutMs);
+        QVERIFY2(m_window->Text("Text4").contains(": connection lost: "),
+                 qPrintable(m_window->Text("Text4")));
+        QVERIFY(m_window->Text("Text4").endsWith("; 3 frames received"));
+        QVERIFY(m_window->Action("MnuOpenKISSFile")->isEnabled());
+        QVERIFY(!m_window->Action("MnuDisconnectTNC")->isEnabled());
+        QCOMPARE(m_window->Text("Text2"), QStringLiteral("#3 / 3"));
+        QVERIFY(SameFrames(m_window->State->Store,
+                           ReadCapture(m_folder.filePath("serial.kss")).State->Store, 3));
     }
 
     // Reception goes on when the recording cannot be written; the user is told at once.
