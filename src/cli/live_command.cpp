@@ -149,6 +149,7 @@ public:
                                           reason.toLocal8Bit().constData());
                          });
         QObject::connect(&m_receiver, &live::LiveReceiver::Finished, [this] {
+            m_sourceEnded = true;
             FlushOutput();
             m_loop.quit();
         });
@@ -165,7 +166,8 @@ public:
             m_receiver.Stop();
         });
         m_receiver.Start();
-        m_loop.exec();
+        if (!m_sourceEnded)  // a serial device that cannot be opened ends at once
+            m_loop.exec();
         FlushOutput();
         if (m_outputFailed || m_recordingFailed)
             return Failure;
@@ -222,6 +224,7 @@ private:
     bool m_recordingFailed = false;
     bool m_everConnected = false;
     bool m_stoppedBySignal = false;
+    bool m_sourceEnded = false;
 };
 
 }  // namespace

@@ -147,7 +147,8 @@ void LiveReceiver::Impl::OpenSerial() {
                 deframer.Discard();
                 connected = false;
                 serial->close();
-                Finish(QStringLiteral("connection lost: %1").arg(Lowered(serial->errorString())));
+                Finish(QStringLiteral("connection lost: the device is gone (%1)")
+                           .arg(Lowered(serial->errorString())));
             }
         });
 }
