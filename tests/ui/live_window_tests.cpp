@@ -47,6 +47,9 @@ namespace {
 constexpr int SampleFrames = 368;
 // Generous for a loaded 2-core machine; the frames take milliseconds on loopback.
 constexpr int ArrivalTimeoutMs = 20000;
+// A window that does not answer for a second looks hung; the flood below pauses the event loop
+// for about 100 ms at a time on a loaded 2-core machine, more under the sanitizers.
+constexpr qint64 ResponsiveMs = 1000;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -115,6 +118,23 @@ int LastType0Slot(const orvella::model::FrameStore& store) {
     }
     return 0;
 }
+
+// The longest time the event loop took to come back to a timer due every millisecond.
+class EventLoopGaps {
+public:
+    EventLoopGaps() {
+        m_since.start();
+        QObject::connect(&m_tick, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_tick.start(1);
+    }
+    qint64 Longest() const { return m_longest; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
 
 QMessageBox* RecordingFailedBox() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -394,10 +414,15 @@ private slots:
         const QString recording = m_folder.filePath("long-pass.kss");
         Connect(recording);
         QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        // The whole capture at once, as fast as loopback carries it: the window's event loop
+        // keeps turning meanwhile, so a click would be answered.
+        EventLoopGaps gaps;
         m_tnc->Send(KissCapture(orvella::model::FrameCapacity + 7));
         QTRY_VERIFY_WITH_TIMEOUT(
             m_window->Text("Text4").contains("; 10007 frames received, the last "),
             ArrivalTimeoutMs);
+        qInfo("longest pause of the event loop during the flood: %lld ms", gaps.Longest());
+        QVERIFY(gaps.Longest() < ResponsiveMs);
         QVERIFY(m_window->Text("Text4").endsWith(
             "; store full: new frames are recorded but not shown"));
         QCOMPARE(m_window->State->Store.FrameCount(), orvella::model::FrameCapacity);
@@ -407,6 +432,25 @@ private slots:
         const Reread recorded = ReadCapture(recording);
         QCOMPARE(recorded.State->Store.FrameCount(), orvella::model::FrameCapacity);
         QCOMPARE(recorded.Dropped, 7);
+    }
+
+    // An export's message is not overwritten by the next frame or tick of the clock at once;
+    // the session's status comes back a few seconds later.
+    void otherMessagesStayAWhile() {
+        Connect(m_folder.filePath("held.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 2);
+        ExpectShown(2, 2);
+        m_window->Action("WriteCSVFile")->trigger();
+        const QString written = m_folder.filePath("held.csv") + " has been written";
+        QCOMPARE(m_window->Text("Text4"), written);
+        SendPieces(2, 4);
+        ExpectShown(4, 4);
+        QTest::qWait(orvella::ui::LiveSession::ClockIntervalMs * 3 / 2);
+        QCOMPARE(m_window->Text("Text4"), written);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_window->Text("Text4").contains(": connected; 4 frames received, the last "),
+            orvella::ui::LiveSession::ForeignTextHoldMs + 3000);
     }
 
     void closingTheWindowEndsTheSession() {
