@@ -49,8 +49,10 @@ QString LiveStatusText(const LiveStatus& status) {
         if (status.SecondsSinceLast)
             text += QStringLiteral(", the last %1 ago").arg(ElapsedText(*status.SecondsSinceLast));
     }
-    if (status.StoreFull)
+    if (status.StoreFull && status.RecordingProblem.isEmpty())
         text += QStringLiteral("; store full: new frames are recorded but not shown");
+    if (status.StoreFull && !status.RecordingProblem.isEmpty())
+        text += QStringLiteral("; store full: new frames are not shown");
     if (!status.RecordingProblem.isEmpty())
         text += QStringLiteral("; not recording: ") + status.RecordingProblem;
     return text;
@@ -81,13 +83,14 @@ bool LiveSession::Connect(const ConnectRequest& request) {
     if (Active())
         return false;
     QString problem;
-    if (!live::ParseSourceSpec(request.Source, &problem)) {
+    const std::optional<live::SourceSpec> source = live::ParseSourceSpec(request.Source, &problem);
+    if (!source) {
         m_views.Status.SetText(
             QStringLiteral("%1 cannot be used: %2").arg(request.Source, problem));
         return false;
     }
     StartRun(request.RecordingPath);
-    Receive(request.Source, request.RecordingPath);
+    Receive(*source);
     return true;
 }
 
@@ -97,6 +100,7 @@ void LiveSession::StartRun(const QString& recordingPath) {
     m_views.List3.addItem(recordingPath);
     m_state.Store.BeginRun();
     m_state.CurrentInputPath = QFile::encodeName(recordingPath).toStdString();
+    m_recordingPath = recordingPath;
     // No frame yet: the browser waits at slot 1, the chart is empty.
     QScrollBar& bar = m_views.HScroll1;
     {
@@ -113,10 +117,10 @@ void LiveSession::StartRun(const QString& recordingPath) {
     m_screenUpdates = 0;
 }
 
-void LiveSession::Receive(const QString& source, const QString& recordingPath) {
-    QDir().mkpath(QFileInfo(recordingPath).absolutePath());
-    auto* receiver = new live::LiveReceiver(m_state, *live::ParseSourceSpec(source, nullptr),
-                                            recordingPath, this);
+void LiveSession::Receive(const live::SourceSpec& source) {
+    // A folder that cannot be made is reported by the receiver as a recording that failed.
+    QDir().mkpath(QFileInfo(m_recordingPath).absolutePath());
+    auto* receiver = new live::LiveReceiver(m_state, source, m_recordingPath, this);
     m_receiver = receiver;
     connect(receiver, &live::LiveReceiver::FrameStored, this, &LiveSession::OnFrameStored);
     connect(receiver, &live::LiveReceiver::FrameNotStored, this, &LiveSession::OnFrameNotStored);
@@ -177,7 +181,7 @@ void LiveSession::OnRecordingFailed(const QString& reason) {
         QMessageBox::Warning, QStringLiteral("Recording failed"),
         QStringLiteral("%1 cannot be written: %2\n\nReception goes on: new frames are shown but "
                        "not recorded.")
-            .arg(m_views.List3.count() > 0 ? m_views.List3.item(0)->text() : QString(), reason),
+            .arg(m_recordingPath, reason),
         QMessageBox::Ok, m_window);
     box->setObjectName(QStringLiteral("RecordingFailed"));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -25,7 +25,8 @@
 
 namespace orvella::live {
 class LiveReceiver;
-}
+struct SourceSpec;
+}  // namespace orvella::live
 
 namespace orvella::ui {
 
@@ -85,7 +86,7 @@ public:
 
 private:
     void StartRun(const QString& recordingPath);
-    void Receive(const QString& source, const QString& recordingPath);
+    void Receive(const live::SourceSpec& source);
     void OnFrameStored();
     void OnFrameNotStored();
     void OnRecordingFailed(const QString& reason);
@@ -106,6 +107,7 @@ private:
     LiveHooks m_hooks;
     QWidget* m_window;
     QPointer<live::LiveReceiver> m_receiver;
+    QString m_recordingPath;
     QTimer m_screenTimer;
     QTimer m_clock;
     LiveStatus m_ended;  // what the status line says once the session has ended

@@ -184,6 +184,10 @@ private slots:
             << LiveStatus{source, "connected", 10007, 2, true, {}}
             << "localhost:8001: connected; 10007 frames received, the last 2 s ago; store full: "
                "new frames are recorded but not shown";
+        QTest::newRow("store full, not recording")
+            << LiveStatus{source, "connected", 10007, 2, true, "disk full"}
+            << "localhost:8001: connected; 10007 frames received, the last 2 s ago; store full: "
+               "new frames are not shown; not recording: disk full";
         QTest::newRow("recording failed")
             << LiveStatus{"/dev/ttyUSB0 at 9600 baud", "connected", 3, 1, false, "disk full"}
             << "/dev/ttyUSB0 at 9600 baud: connected; 3 frames received, the last 1 s ago; not "
