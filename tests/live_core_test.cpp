@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
+#include "app/exports.h"
 #include "input/kiss_deframer.h"
 #include "input/kiss_reader.h"
 #include "input/kiss_recorder.h"
@@ -109,6 +114,59 @@ TEST(LiveFrames, FullStoreDropsTheFrameButGivesItsTime) {
     EXPECT_EQ(dropped.FrameKind, LiveFrame::Kind::Telemetry);
     EXPECT_EQ(dropped.Outcome, FrameOutcome::Dropped);
     EXPECT_EQ(dropped.Timestamp, FormatBinaryTimestamp(Clock + 7));
+}
+
+// The JSON line writes every value in std::to_chars' shortest round-trip form; whole numbers
+// take a faster road that must give the same text, exponent form ("1e+06") included.
+TEST(JsonLine, ValuesAreWrittenAsToCharsWritesThem) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  10,
+                                  100000,
+                                  1000000,
+                                  1200000,
+                                  12000000,
+                                  357120,
+                                  -357120,
+                                  123456789012345,
+                                  999999999999999,
+                                  1e15,
+                                  1e16,
+                                  1e22,
+                                  -1e15,
+                                  0.5,
+                                  24.382000000000005,
+                                  1e-7,
+                                  -2.5e-300,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  std::nan("")};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = static_cast<int>(random() % 16);
+        const auto whole =
+            static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
+        const double trailingZeros = std::pow(10.0, static_cast<double>(random() % 8));
+        values.push_back((random() % 2 ? whole : -whole) * (random() % 3 ? 1.0 : trailingZeros));
+    }
+    for (std::size_t first = 0; first < values.size(); first += model::ParameterCount) {
+        model::TelemetryFrame frame;
+        std::string expected = "[";
+        for (std::size_t i = 0; i < frame.Values.size(); ++i) {
+            frame.Values[i] = first + i < values.size() ? values[first + i] : 0.0;
+            char text[32];
+            expected.append(text, std::to_chars(text, text + sizeof text, frame.Values[i]).ptr);
+            expected += i + 1 < frame.Values.size() ? "," : "]";
+        }
+        std::string line;
+        app::AppendJsonLine(line, 1, frame);
+        const std::size_t start = line.find('[');
+        ASSERT_EQ(line.substr(start, line.rfind(']') - start + 1), expected)
+            << "values from " << first;
+    }
 }
 
 class Recording : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "app/exports.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "app/number_forms.h"
@@ -39,7 +40,32 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
+// The decimal digits of a whole number below 1e15 when they are its shortest round-trip form, as
+// std::to_chars writes it; false when to_chars would choose the exponent form ("1e+06"), which it
+// does when that is shorter. Most values of a frame are whole (the zeros of the fields of the
+// other frame type, counts, status words), and this is many times faster than the general form.
+bool AppendWholeNumber(std::string& out, double value) {
+    if (!(std::fabs(value) < 1e15) || value != std::trunc(value) ||
+        (std::signbit(value) && value == 0))
+        return false;
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, static_cast<long long>(value)).ptr;
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    const auto digitCount = end - digits;
+    auto significant = digitCount;
+    while (significant > 1 && digits[significant - 1] == '0')
+        --significant;
+    // "d.ddde+XX" or "de+XX": the exponent of a number below 1e15 has two digits.
+    const auto exponentFormLength = significant == 1 ? 5 : significant + 5;
+    if (digitCount > exponentFormLength)
+        return false;
+    out.append(text, end);
+    return true;
+}
+
 void AppendShortest(std::string& out, double value) {
+    if (AppendWholeNumber(out, value))
+        return;
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     out.append(text, result.ptr);
