@@ -61,6 +61,11 @@ void ConnectionChoices::Save(QSettings& settings) const {
     settings.endGroup();
 }
 
+std::unique_ptr<QSettings> ConnectionSettings() {
+    // Without an organisation name QSettings() would neither read nor write anything.
+    return std::make_unique<QSettings>(QStringLiteral("Orvella"), QStringLiteral("orvella"));
+}
+
 QString DefaultRecordingFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
         .filePath(QStringLiteral("Orvella"));
@@ -206,12 +211,12 @@ void ConnectDialog::BrowseRecording() {
 }
 
 std::optional<ConnectRequest> DialogConnectionChooser::ChooseConnection() {
-    QSettings settings;
-    ConnectDialog dialog(ConnectionChoices::Load(settings), QDateTime::currentDateTimeUtc(),
+    const std::unique_ptr<QSettings> settings = ConnectionSettings();
+    ConnectDialog dialog(ConnectionChoices::Load(*settings), QDateTime::currentDateTimeUtc(),
                          m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    dialog.Choices().Save(settings);
+    dialog.Choices().Save(*settings);
     return dialog.Request();
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -57,6 +58,10 @@ struct ConnectionChoices {
     static ConnectionChoices Load(QSettings& settings);
     void Save(QSettings& settings) const;
 };
+
+// Where the choices are remembered: the user's configuration of this program, whatever names
+// the application was given.
+std::unique_ptr<QSettings> ConnectionSettings();
 
 // "Orvella" in the user's documents folder.
 QString DefaultRecordingFolder();

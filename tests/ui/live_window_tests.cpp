@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -149,7 +150,11 @@ QMessageBox* RecordingFailedBox() {
 class LiveWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        // The remembered choices go to a test folder, not the user's configuration.
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     void init() {
         QVERIFY(m_folder.isValid());
@@ -313,6 +318,25 @@ private slots:
         QCOMPARE(next.findChild<QComboBox*>("Baud")->currentText(), QStringLiteral("1200"));
         QCOMPARE(next.findChild<QComboBox*>("Preset")->currentText(),
                  QStringLiteral("Other host and port"));
+    }
+
+    // The window's own settings keep what the dialog saved, from one start to the next.
+    void choicesPersist() {
+        ConnectionChoices chosen;
+        chosen.Port = 8100;
+        chosen.RecordingFolder = m_folder.path();
+        {
+            const std::unique_ptr<QSettings> settings = orvella::ui::ConnectionSettings();
+            settings->clear();
+            chosen.Save(*settings);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        const std::unique_ptr<QSettings> settings = orvella::ui::ConnectionSettings();
+        const ConnectionChoices loaded = ConnectionChoices::Load(*settings);
+        QCOMPARE(loaded.SourceText(), QStringLiteral("tcp:localhost:8100"));
+        QCOMPARE(loaded.RecordingFolder, m_folder.path());
+        settings->clear();
     }
 
     // A whole session: a new run named after the recording, frames a few at a time while the
