@@ -158,24 +158,45 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
     sink.Write(text);
 }
 
+namespace {
+
+// The head of a frame's JSON line, up to the opening bracket of its values.
+void AppendJsonHead(std::string& out, int slot, const model::TelemetryFrame& frame) {
+    out += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
+    AppendJsonString(out, Cp1252ToUtf8(frame.Timestamp));
+    out += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[model::FrameTypeIndex])) +
+           ",\"values\":[";
+}
+
+// The values and the end of a frame's JSON line at out, with room for JsonValuesRoom characters.
+constexpr std::size_t JsonValuesRoom = model::ParameterCount * (MaxShortestLength + 1) + 8;
+char* WriteJsonValues(char* out, const model::TelemetryFrame& frame) {
+    for (std::size_t i = 0; i < frame.Values.size(); ++i) {
+        if (i > 0)
+            *out++ = ',';
+        out = WriteShortest(out, frame.Values[i]);
+    }
+    return WriteText(out, "]}\n");
+}
+
+}  // namespace
+
+void AppendJsonLine(std::string& out, int slot, const model::TelemetryFrame& frame) {
+    AppendJsonHead(out, slot, frame);
+    const std::size_t headEnd = out.size();
+    out.resize(headEnd + JsonValuesRoom);
+    out.resize(static_cast<std::size_t>(WriteJsonValues(out.data() + headEnd, frame) - out.data()));
+}
+
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {
-    constexpr std::size_t ValuesRoom = model::ParameterCount * (MaxShortestLength + 1) + 64;
-    TextBuffer buffer(sink, ValuesRoom);
+    TextBuffer buffer(sink, JsonValuesRoom);
     std::string head;
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
         const model::TelemetryFrame& frame = store.Slot(slot);
-        head = "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
-        AppendJsonString(head, Cp1252ToUtf8(frame.Timestamp));
-        head += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[model::FrameTypeIndex])) +
-                ",\"values\":[";
+        head.clear();
+        AppendJsonHead(head, slot, frame);
         buffer.Append(head);
-        char* out = buffer.Reserve();
-        for (std::size_t i = 0; i < frame.Values.size(); ++i) {
-            if (i > 0)
-                *out++ = ',';
-            out = WriteShortest(out, frame.Values[i]);
-        }
-        buffer.Commit(WriteText(out, "]}\n"));
+        buffer.Commit(WriteJsonValues(buffer.Reserve(), frame));
     }
     buffer.Flush();
 }

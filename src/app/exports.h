@@ -34,6 +34,10 @@ std::string PadRight(std::string_view text, std::size_t width);
 void WriteReport(const std::array<std::string, model::ParameterCount>& valueTexts,
                  OutputSink& sink);
 
+// The JSON object of one frame numbered slot, with its line end: the line that WriteJsonLines
+// writes for each frame, and orvella-decode live for each frame received.
+void AppendJsonLine(std::string& out, int slot, const model::TelemetryFrame& frame);
+
 // One JSON object per stored frame, in slot order: slot, time stamp (as UTF-8), frame type and the
 // 248 values in shortest round-trip form.
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink);

@@ -10,6 +10,7 @@
 #include "app/exports.h"
 #include "app/input_guard.h"
 #include "app/value_format.h"
+#include "cli/live_command.h"
 #include "input/byte_source.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
@@ -32,6 +33,8 @@ constexpr const char* UsageText =
     "           default output: the last file read with the extension .tlm\n"
     "  jsonl    one JSON object per frame: slot, timestamp, type and the 248 values in\n"
     "           shortest round-trip form; default output: standard output\n"
+    "  live     orvella-decode live SOURCE [--record FILE] [--once]: the JSON lines of the\n"
+    "           frames received from a TNC as they arrive (orvella-decode live --help)\n"
     "With standard input as the only FILE, csv and report write to standard output too.\n"
     "\n"
     "Options:\n"
@@ -280,6 +283,8 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         std::fputs(UsageText, err);
         return UsageError;
     }
+    if (args.front() == "live")
+        return RunLiveCommand(args, out, err);
     const auto parsed = ParseArgs(args);
     if (const auto* problem = std::get_if<UsageProblem>(&parsed)) {
         std::fprintf(err, "orvella-decode: %s\n\n%s", problem->Message.c_str(), UsageText);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ public:
         if (m_pos == m_end && !Refill())
             return -1;
         return m_buffer[m_pos++];
+    }
+
+    // The bytes not yet taken, up to the end of the buffer; empty at the end of the file.
+    std::span<const std::uint8_t> NextChunk() {
+        if (m_pos == m_end && !Refill())
+            return {};
+        const std::span<const std::uint8_t> chunk(m_buffer.data() + m_pos, m_end - m_pos);
+        m_pos = m_end;
+        return chunk;
     }
 
     std::uint64_t BytesRead() const { return m_consumedBefore + m_pos; }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "decode/frame_decoder.h"
 #include "input/byte_source.h"
+#include "input/chunk_reader.h"
 #include "input/timestamp.h"
 #include "model/parameter_indices.h"
 
@@ -51,56 +51,6 @@ void HandleTimestampRecord(model::AppState& state, std::span<const std::uint8_t>
         state.PendingTimestamp.assign(text.substr(1, MaxTimestampTextLength));
 }
 
-// Collects the unescaped bytes of the frame being read.
-class FrameCollector {
-public:
-    FrameCollector() { m_frame.reserve(256); }
-
-    void Add(std::uint8_t byte) {
-        if (m_escapePending) {
-            m_escapePending = false;
-            if (byte == Tfend)
-                return Push(Fend);
-            if (byte == Tfesc)
-                return Push(Fesc);
-            Push(Fesc);  // an FESC followed by another byte stands for itself
-        }
-        if (byte == Fesc) {
-            m_escapePending = true;
-        } else {
-            Push(byte);
-        }
-    }
-
-    // Completes the frame: an FESC standing last stands for itself.
-    void Finish() {
-        if (m_escapePending)
-            Push(Fesc);
-        m_escapePending = false;
-    }
-
-    std::span<const std::uint8_t> Bytes() const { return m_frame; }
-    std::size_t Length() const { return m_length; }
-    bool Empty() const { return m_length == 0 && !m_escapePending; }
-
-    void Reset() {
-        m_frame.clear();
-        m_length = 0;
-        m_escapePending = false;
-    }
-
-private:
-    void Push(std::uint8_t byte) {
-        if (m_frame.size() < MaxKissFrameLength)
-            m_frame.push_back(byte);
-        ++m_length;
-    }
-
-    std::vector<std::uint8_t> m_frame;
-    std::size_t m_length = 0;
-    bool m_escapePending = false;
-};
-
 }  // namespace
 
 FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_t> frame,
@@ -119,52 +69,25 @@ FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_
 
 ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer) {
     ReadResult result;
-    observer.SetBusy(true);
-    ByteSource source;
-    if (auto error = source.Open(path)) {
-        observer.SetBusy(false);
-        result.Error = std::move(error);
-        return result;
-    }
-    FrameCollector collector;
-    decode::FrameBits bits;       // reused for every frame of the file
-    bool framingStarted = false;  // bytes before the first FEND belong to no frame
-    std::uint64_t reportedRefills = 0;
+    decode::FrameBits bits;     // reused for every frame of the file
     long long framesFound = 0;  // of any kind: a file without any is no KISS capture
-    auto completeFrame = [&] {
+    std::uint64_t bytesRead = 0;
+    KissDeframer deframer([&](std::span<const std::uint8_t> frame, std::size_t length) {
         ++framesFound;
-        collector.Finish();
-        const FrameOutcome outcome =
-            HandleKissFrame(state, collector.Bytes(), collector.Length(), bits);
+        const FrameOutcome outcome = HandleKissFrame(state, frame, length, bits);
         result.FramesStored += outcome == FrameOutcome::Stored ? 1 : 0;
         result.FramesDropped += outcome == FrameOutcome::Dropped ? 1 : 0;
-        collector.Reset();
-    };
-    for (int next = source.Next(); next >= 0; next = source.Next()) {
-        const auto byte = static_cast<std::uint8_t>(next);
-        if (byte == Fend) {
-            // Every FEND ends the frame being collected and starts the next one.
-            if (framingStarted && !collector.Empty())
-                completeFrame();
-            framingStarted = true;
-        } else if (framingStarted) {
-            collector.Add(byte);
-        }
-        if (source.RefillCount() != reportedRefills) {
-            reportedRefills = source.RefillCount();
-            observer.Progress(source.BytesRead(), source.TotalBytes());
-        }
-    }
+    });
     // Bytes collected when the file ends form a last frame.
-    if (!collector.Empty())
-        completeFrame();
-    observer.Progress(source.BytesRead(), source.TotalBytes());
-    if (source.Error())
-        result.Error = source.Error();
-    if (framesFound == 0 && source.BytesRead() > 0)
+    result.Error = ReadInChunks(
+        path, observer, model::KissDefaultParameter,
+        [&](std::span<const std::uint8_t> chunk) {
+            bytesRead += chunk.size();
+            deframer.Push(chunk);
+        },
+        [&] { deframer.Finish(); });
+    if (framesFound == 0 && bytesRead > 0)
         result.Warning = "no KISS frame found in " + InputName(path);
-    observer.SetBusy(false);
-    observer.FileLoaded(model::KissDefaultParameter);
     return result;
 }
 

@@ -10,24 +10,16 @@
 #include <string>
 
 #include "decode/frame_bits.h"
+#include "input/kiss_deframer.h"
 #include "input/load_observer.h"
 #include "input/read_result.h"
 #include "model/app_state.h"
 
 namespace orvella::input {
 
-inline constexpr std::uint8_t Fend = 0xC0;
-inline constexpr std::uint8_t Fesc = 0xDB;
-inline constexpr std::uint8_t Tfend = 0xDC;
-inline constexpr std::uint8_t Tfesc = 0xDD;
-
 inline constexpr std::size_t TelemetryFrameLength = 221;
 inline constexpr std::size_t PayloadOffset = 17;
 inline constexpr std::uint8_t TimestampRecordKind = 0x09;
-
-// Bytes of one frame kept; a longer frame (never telemetry) is measured but cut there, which
-// bounds the time-stamp texts taken from it.
-inline constexpr std::size_t MaxKissFrameLength = std::size_t{1} << 16;
 
 // What one unescaped frame does: sets state.PendingTimestamp from a time-stamp record, and
 // decodes a telemetry frame into state.Store. length counts all bytes, frame holds the first

@@ -1,7 +1,11 @@
 #include "input/log_reader.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "decode/frame_decoder.h"
 #include "input/byte_source.h"
+#include "input/chunk_reader.h"
 #include "model/parameter_indices.h"
 
 namespace orvella::input {
@@ -39,37 +43,61 @@ char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-class LineDecoder {
+// Cuts the file's bytes, in chunks of any size, into lines at CR LF, CR or LF; blanks are dropped
+// as the line is collected, and at most MaxLogLineLength characters kept.
+class LineSplitter {
 public:
-    LineDecoder(model::AppState& state, LoadObserver& observer, ReadResult& result)
-        : m_state(state), m_observer(observer), m_result(result) {}
+    explicit LineSplitter(std::function<void(std::string_view line)> onLine)
+        : m_onLine(std::move(onLine)) {}
 
-    void Add(char c) {
-        if (c != ' ' && m_line.size() < MaxLogLineLength)
-            m_line.push_back(c);
+    void Push(std::span<const std::uint8_t> bytes) {
+        const char* p = reinterpret_cast<const char*>(bytes.data());
+        const char* const end = p + bytes.size();
+        while (p != end) {
+            if (*p == '\n' && m_afterCarriageReturn) {
+                m_afterCarriageReturn = false;  // the LF of a CR LF pair
+                ++p;
+                continue;
+            }
+            const char* lineEnd =
+                std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+            if (lineEnd != p) {
+                Collect(p, lineEnd);
+                m_afterCarriageReturn = false;
+            }
+            if (lineEnd == end)
+                return;
+            m_afterCarriageReturn = *lineEnd == '\r';
+            EndLine();
+            p = lineEnd + 1;
+        }
+    }
+
+    // A last line without a line end; a file that ends with a line end has no further line.
+    void Finish() {
+        if (m_hasContent)
+            EndLine();
+    }
+
+private:
+    void Collect(const char* begin, const char* end) {
+        m_hasContent = true;
+        for (const char* c = begin; c != end && m_line.size() < MaxLogLineLength; ++c) {
+            if (*c != ' ')
+                m_line.push_back(*c);
+        }
     }
 
     void EndLine() {
-        LogLineToBits(CleanLogLine(m_line), m_bits);
-        if (decode::DecodeFrame(m_state.Store, m_bits, {})) {
-            ++m_result.FramesStored;
-        } else {
-            ++m_result.FramesDropped;
-        }
+        m_onLine(m_line);
         m_line.clear();
-        m_observer.ProcessPendingEvents();
+        m_hasContent = false;
     }
 
-    bool LineHasContent() const { return m_hasContent; }
-    void SetHasContent(bool value) { m_hasContent = value; }
-
-private:
-    model::AppState& m_state;
-    LoadObserver& m_observer;
-    ReadResult& m_result;
+    std::function<void(std::string_view)> m_onLine;
     std::string m_line;
-    decode::FrameBits m_bits;
     bool m_hasContent = false;
+    bool m_afterCarriageReturn = false;
 };
 
 }  // namespace
@@ -92,48 +120,30 @@ void LogLineToBits(std::string_view cleanedLine, decode::FrameBits& bits) {
 
 ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer) {
     ReadResult result;
-    observer.SetBusy(true);
-    ByteSource source;
-    if (auto error = source.Open(path)) {
-        observer.SetBusy(false);
-        result.Error = std::move(error);
-        return result;
-    }
-    LineDecoder decoder(state, observer, result);
-    bool afterCarriageReturn = false;
-    bool looksBinary = false;
-    std::uint64_t reportedRefills = 0;
-    for (int byte = source.Next(); byte >= 0; byte = source.Next()) {
-        if (!looksBinary && source.BytesRead() <= SniffedBytes && NeverInAHexLog(byte))
-            looksBinary = true;
-        const char c = static_cast<char>(byte);
-        if (c == '\n' && afterCarriageReturn) {
-            afterCarriageReturn = false;  // the LF of a CR LF pair
-            continue;
-        }
-        afterCarriageReturn = (c == '\r');
-        if (c == '\r' || c == '\n') {
-            decoder.EndLine();
-            decoder.SetHasContent(false);
+    decode::FrameBits bits;  // reused for every line of the file
+    LineSplitter lines([&](std::string_view line) {
+        LogLineToBits(CleanLogLine(line), bits);
+        if (decode::DecodeFrame(state.Store, bits, {})) {
+            ++result.FramesStored;
         } else {
-            decoder.Add(c);
-            decoder.SetHasContent(true);
+            ++result.FramesDropped;
         }
-        if (source.RefillCount() != reportedRefills) {
-            reportedRefills = source.RefillCount();
-            observer.Progress(source.BytesRead(), source.TotalBytes());
-        }
-    }
-    // A last line without a line end; a file that ends with a line end has no further line.
-    if (decoder.LineHasContent())
-        decoder.EndLine();
-    observer.Progress(source.BytesRead(), source.TotalBytes());
-    if (source.Error())
-        result.Error = source.Error();
+        observer.ProcessPendingEvents();
+    });
+    std::uint64_t bytesSniffed = 0;
+    bool looksBinary = false;
+    result.Error = ReadInChunks(
+        path, observer, model::LogDefaultParameter,
+        [&](std::span<const std::uint8_t> chunk) {
+            for (std::size_t i = 0; bytesSniffed < SniffedBytes && i < chunk.size(); ++i) {
+                ++bytesSniffed;
+                looksBinary = looksBinary || NeverInAHexLog(chunk[i]);
+            }
+            lines.Push(chunk);
+        },
+        [&] { lines.Finish(); });
     if (looksBinary)
         result.Warning = InputName(path) + " does not look like a hex log; is it a KISS capture?";
-    observer.SetBusy(false);
-    observer.FileLoaded(model::LogDefaultParameter);
     return result;
 }
 

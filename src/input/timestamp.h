@@ -3,7 +3,9 @@
 // or daylight-saving shift.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvella::input {
 
@@ -24,5 +26,9 @@ std::string MillisecondDigits(std::uint64_t milliseconds);
 
 // The 27-character text for milliseconds since 1970; years past 9999 get more digits.
 std::string FormatBinaryTimestamp(std::uint64_t milliseconds);
+
+// The milliseconds that FormatBinaryTimestamp writes as text, or nullopt when text is not exactly
+// such a text (a recording writes a time stamp back as a binary record whenever it can).
+std::optional<std::uint64_t> ParseBinaryTimestamp(std::string_view text);
 
 }  // namespace orvella::input

@@ -34,6 +34,10 @@ void FrameBrowser::ShowFrame(int slot) {
     m_views.Text3.setText(QString::fromStdString(uptime));
 }
 
+void FrameBrowser::ShowCounter() {
+    m_views.Text2.setText(CounterText());
+}
+
 void FrameBrowser::ShowPressureProfile() {
     ui::ShowPressureProfile(SelectedFrame(), *m_views.Propulsion.List1,
                             *m_views.Propulsion.MSChart2, m_decimalSign);

@@ -32,6 +32,8 @@ public:
     void ShowSelectedFrame();
     // Fills the value cells and Text3 from slot; a value without a display text empties its cell.
     void ShowFrame(int slot);
+    // Text2 alone, when frames arrive while another frame is shown.
+    void ShowCounter();
     void ShowPressureProfile();
     void PlotIvCurve();
     // A reader finished a file: open the browser over the frames so far, select the default

@@ -60,7 +60,7 @@ MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
     m_controls = BuildClientControls(*m_client);
     BuildOutsideRows(*m_client, m_rows);
 
-    CreateParts(setup.Chooser);
+    CreateParts(setup.Chooser, setup.Connector);
     BuildMenus();
     ConnectControls();
     StartUp(setup.ProgramFolder);
@@ -70,7 +70,7 @@ MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::CreateParts(FileChooser* chooser) {
+void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector) {
     m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);
     m_history = std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
                                                    *m_controls.MSChart1, *m_controls.Check1);
@@ -85,6 +85,14 @@ void MainWindow::CreateParts(FileChooser* chooser) {
         m_state, chooser ? *chooser : *m_dialogChooser, *m_status, *m_controls.List3,
         LoadRunHooks{[this] { ClearDisplay(); }, [this](bool on) { SetOpenCommandsEnabled(on); },
                      [this](int parameter) { m_browser->OnFileLoaded(parameter); }});
+    if (connector == nullptr)
+        m_dialogConnector = std::make_unique<DialogConnectionChooser>(this);
+    m_connector = connector ? connector : m_dialogConnector.get();
+    m_live = std::make_unique<LiveSession>(
+        m_state,
+        LiveViews{*m_controls.HScroll1, *m_controls.List3, *m_browser, *m_history, *m_status,
+                  m_pages},
+        LiveHooks{[this] { ClearDisplay(); }, [this](bool on) { SetLiveSessionActive(on); }}, this);
 }
 
 void MainWindow::BuildMenus() {
@@ -96,6 +104,7 @@ void MainWindow::BuildMenus() {
     m_openLog = file->addAction(QStringLiteral("Open LOG File"), this,
                                 [this] { m_loadRun->OpenWithDialog(input::InputFormat::Log); });
     m_openLog->setObjectName(QStringLiteral("MenuFileOpen"));
+    AddLiveCommands(*file);
     QAction* exit =
         file->addAction(QStringLiteral("Exit"), this, [] { QApplication::closeAllWindows(); });
     exit->setObjectName(QStringLiteral("MenuFileExit"));
@@ -111,6 +120,28 @@ void MainWindow::BuildMenus() {
     QAction* info = menuBar()->addAction(QStringLiteral("Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));
     connect(info, &QAction::triggered, this, [this] { AboutBox::ShowSingle(m_about); });
+}
+
+void MainWindow::AddLiveCommands(QMenu& file) {
+    file.addSeparator();
+    m_connect = file.addAction(QStringLiteral("Connect to TNC…"), this, [this] {
+        if (m_loadRun->Running() || m_live->Active())
+            return;
+        if (const std::optional<ConnectRequest> request = m_connector->ChooseConnection())
+            m_live->Connect(*request);
+    });
+    m_connect->setObjectName(QStringLiteral("MnuConnectTNC"));
+    m_disconnect =
+        file.addAction(QStringLiteral("Disconnect"), this, [this] { m_live->Disconnect(); });
+    m_disconnect->setObjectName(QStringLiteral("MnuDisconnectTNC"));
+    m_disconnect->setEnabled(false);
+    file.addSeparator();
+}
+
+void MainWindow::SetLiveSessionActive(bool active) {
+    // One run at a time: no files are read while frames are received.
+    SetOpenCommandsEnabled(!active);
+    m_disconnect->setEnabled(active);
 }
 
 void MainWindow::ConnectControls() {
@@ -131,6 +162,8 @@ void MainWindow::StartUp(const QString& programFolder) {
 }
 
 void MainWindow::OpenFiles(const QStringList& paths) {
+    if (m_live->Active())
+        return;
     m_loadRun->OpenFiles(paths);
 }
 
@@ -146,6 +179,7 @@ void MainWindow::ClearDisplay() {
 void MainWindow::SetOpenCommandsEnabled(bool enabled) {
     m_openKiss->setEnabled(enabled);
     m_openLog->setEnabled(enabled);
+    m_connect->setEnabled(enabled);
     setAcceptDrops(enabled);
 }
 
@@ -181,6 +215,8 @@ void MainWindow::CentreOnScreen() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run in progress stops at its next pause; the window closes at once.
     m_loadRun->Abandon();
+    // A live session ends with its recording closed cleanly.
+    m_live->Disconnect();
     event->accept();
 }
 

@@ -13,8 +13,10 @@
 #include "model/app_state.h"
 #include "ui/about_box.h"
 #include "ui/client_controls.h"
+#include "ui/connect_dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/frame_browser.h"
+#include "ui/live_session.h"
 #include "ui/parameter_history.h"
 #include "ui/parameter_rows.h"
 #include "ui/status_line.h"
@@ -30,6 +32,8 @@ struct WindowSetup {
     QString ProgramFolder;
     // Chooses the input files of the open commands; the Qt file dialog when none is given.
     FileChooser* Chooser = nullptr;
+    // Asks where live frames come from; the "Connect to TNC" dialog when none is given.
+    ConnectionChooser* Connector = nullptr;
 };
 
 class MainWindow : public QMainWindow {
@@ -49,6 +53,7 @@ public:
     bool LoadRunning() const { return m_loadRun->Running(); }
     // The frame browser, whose OnFileLoaded the readers' end-of-file notice calls.
     FrameBrowser& Browser() { return *m_browser; }
+    LiveSession& Live() { return *m_live; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,8 +62,10 @@ protected:
 
 private:
     // The status line, the history chart, the browser and the load run over the controls.
-    void CreateParts(FileChooser* chooser);
+    void CreateParts(FileChooser* chooser, ConnectionChooser* connector);
     void BuildMenus();
+    void AddLiveCommands(QMenu& file);
+    void SetLiveSessionActive(bool active);
     void ConnectControls();
     void StartUp(const QString& programFolder);
     void ClearDisplay();
@@ -80,8 +87,13 @@ private:
     std::unique_ptr<ParameterHistory> m_history;
     std::unique_ptr<FrameBrowser> m_browser;
     std::unique_ptr<LoadRunController> m_loadRun;
+    std::unique_ptr<ConnectionChooser> m_dialogConnector;
+    ConnectionChooser* m_connector = nullptr;
+    std::unique_ptr<LiveSession> m_live;
     QAction* m_openKiss = nullptr;
     QAction* m_openLog = nullptr;
+    QAction* m_connect = nullptr;
+    QAction* m_disconnect = nullptr;
     QPointer<AboutBox> m_about;
 };
 

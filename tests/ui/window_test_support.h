@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "model/app_state.h"
+#include "ui/connect_dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/main_window.h"
 
@@ -85,6 +86,23 @@ private:
 };
 
 // A main window over a fresh application state.
+
+// Answers "Connect to TNC" with the next scripted request (none left = cancel).
+class ScriptedConnector : public ui::ConnectionChooser {
+public:
+    std::optional<ui::ConnectRequest> ChooseConnection() override {
+        ++Asked;
+        if (Answers.empty())
+            return std::nullopt;
+        ui::ConnectRequest answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+
+    std::deque<ui::ConnectRequest> Answers;
+    int Asked = 0;
+};
+
 struct WindowUnderTest {
     // In scratch folders of its own, with the default settings.
     WindowUnderTest()
@@ -107,13 +125,14 @@ struct WindowUnderTest {
     std::unique_ptr<ScratchFolders> OwnFolders;  // when the test prepared none
     std::unique_ptr<model::AppState> State;
     ScriptedChooser Chooser;
+    ScriptedConnector Connector;
     std::unique_ptr<ui::MainWindow> Window;
 
 private:
     std::unique_ptr<ui::MainWindow> MakeWindow(const QString& programFolder,
                                                const std::string& decimalSign) {
         return std::make_unique<ui::MainWindow>(
-            *State, ui::WindowSetup{decimalSign, programFolder, &Chooser});
+            *State, ui::WindowSetup{decimalSign, programFolder, &Chooser, &Connector});
     }
 };
 

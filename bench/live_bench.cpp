@@ -1,0 +1,150 @@
+// The live path as a station runs it: `orvella-decode live --once --record FILE | consumer`
+// connected over loopback TCP to a TNC that sends a 100000-frame capture (time-stamp records and
+// beacons included) as fast as the loopback carries it. Deframing, decoding, recording and the JSON
+// lines all run in the one process measured; its CPU time comes from wait4(). Target: at least
+// 200,000 telemetry frames per second of CPU time on one core.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_files.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int CaptureFrames = 100000;
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A listening socket on a free port of 127.0.0.1.
+int ListenOnLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(fd, 1) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// The TNC: accepts one client, sends it everything, closes.
+void ServeOnce(int listener, const std::string& bytes) {
+    const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    for (std::size_t sent = 0; client >= 0 && sent < bytes.size();) {
+        const ssize_t got = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (got <= 0)
+            break;
+        sent += static_cast<std::size_t>(got);
+    }
+    if (client >= 0)
+        ::close(client);
+}
+
+struct RunResult {
+    bool Ok = false;
+    double CpuSeconds = 0;
+};
+
+// Reads the JSON lines from the pipe as a consumer such as jq would; counts the lines.
+void DrainLines(int pipeEnd, long long& lines) {
+    char buffer[1 << 16];
+    for (ssize_t got; (got = ::read(pipeEnd, buffer, sizeof buffer)) > 0;)
+        lines += std::count(buffer, buffer + got, '\n');
+    ::close(pipeEnd);
+}
+
+RunResult RunLive(int port, const std::string& recording, long long& lines) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return {};
+    std::thread consumer(DrainLines, pipeEnds[0], std::ref(lines));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string source = "tcp:127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> words = {ORVELLA_DECODE, "live",     source,
+                                      "--once",       "--record", recording};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        ::posix_spawn(&pid, ORVELLA_DECODE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    int status = 0;
+    rusage usage{};
+    const bool ended = spawned == 0 && ::wait4(pid, &status, 0, &usage) == pid;
+    consumer.join();
+    if (!ended)
+        return {};
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+void LiveOverLoopback(benchmark::State& state) {
+    const std::string capture =
+        ReadWhole(orvella::bench::GeneratedCapture("live.kss", CaptureFrames, false));
+    const std::string recording = orvella::bench::Scratch().File("recording.kss");
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        ::unlink(recording.c_str());
+        int port = 0;
+        const int listener = ListenOnLoopback(port);
+        if (listener < 0) {
+            state.SkipWithError("cannot listen on 127.0.0.1");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::thread tnc(ServeOnce, listener, std::cref(capture));
+        long long lines = 0;
+        const RunResult run = RunLive(port, recording, lines);
+        tnc.join();
+        ::close(listener);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!run.Ok || lines != CaptureFrames) {
+            state.SkipWithError("orvella-decode live failed, or did not print every frame");
+            break;
+        }
+        cpuSeconds += run.CpuSeconds;
+    }
+    state.counters["frames/s (CPU of orvella-decode)"] =
+        static_cast<double>(state.iterations()) * CaptureFrames / cpuSeconds;
+    state.counters["frames/s (wall)"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * CaptureFrames, benchmark::Counter::kIsRate);
+    state.counters["CPU s per run"] = cpuSeconds / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(LiveOverLoopback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "input/kiss_recorder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "input/kiss_deframer.h"
+#include "input/kiss_reader.h"
+#include "input/timestamp.h"
+
+namespace orvella::input {
+
+KissRecorder::~KissRecorder() {
+    Close();
+}
+
+std::optional<std::string> KissRecorder::Open(const std::string& path) {
+    Close();
+    if (path.empty())
+        return std::string("no file name given");
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        return std::string(std::strerror(errno));
+    m_lastSync = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
+
+void KissRecorder::AddEscaped(std::span<const std::uint8_t> bytes) {
+    m_pending.push_back(Fend);
+    for (std::uint8_t b : bytes) {
+        if (b == Fend) {
+            m_pending.insert(m_pending.end(), {Fesc, Tfend});
+        } else if (b == Fesc) {
+            m_pending.insert(m_pending.end(), {Fesc, Tfesc});
+        } else {
+            m_pending.push_back(b);
+        }
+    }
+    m_pending.push_back(Fend);
+}
+
+void KissRecorder::Add(std::span<const std::uint8_t> frame, std::string_view timestamp) {
+    if (!IsOpen())
+        return;
+    std::uint8_t record[1 + 8] = {TimestampRecordKind};
+    if (const auto milliseconds = ParseBinaryTimestamp(timestamp)) {
+        for (int i = 0; i < 8; ++i)
+            record[1 + i] = static_cast<std::uint8_t>(*milliseconds >> (56 - 8 * i));
+        AddEscaped(record);
+    } else {
+        std::vector<std::uint8_t> text{TimestampRecordKind};
+        text.insert(text.end(), timestamp.begin(), timestamp.end());
+        AddEscaped(text);
+    }
+    AddEscaped(frame);
+}
+
+std::optional<std::string> KissRecorder::Fail(std::string reason) {
+    ::close(m_fd);
+    m_fd = -1;
+    m_pending.clear();
+    m_unsynced = false;
+    return reason;
+}
+
+std::optional<std::string> KissRecorder::Flush() {
+    if (!IsOpen() || m_pending.empty())
+        return std::nullopt;
+    std::size_t written = 0;
+    while (written < m_pending.size()) {
+        const ssize_t got = ::write(m_fd, m_pending.data() + written, m_pending.size() - written);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return Fail(std::strerror(got < 0 ? errno : EIO));
+        written += static_cast<std::size_t>(got);
+    }
+    m_pending.clear();
+    m_unsynced = true;
+    return std::nullopt;
+}
+
+bool KissRecorder::SyncDue() const {
+    return m_unsynced && std::chrono::steady_clock::now() - m_lastSync >= SyncInterval;
+}
+
+std::optional<std::string> KissRecorder::Sync() {
+    if (!IsOpen())
+        return std::nullopt;
+    m_lastSync = std::chrono::steady_clock::now();
+    m_unsynced = false;
+    if (::fdatasync(m_fd) != 0 && errno != EINVAL)  // EINVAL: a device or pipe, nothing to sync
+        return Fail(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0)
+        return Fail("the file was deleted (or its folder); nothing more is recorded");
+    return std::nullopt;
+}
+
+std::optional<std::string> KissRecorder::Close() {
+    if (!IsOpen())
+        return std::nullopt;
+    if (auto error = Flush())
+        return error;
+    if (auto error = Sync())
+        return error;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+}  // namespace orvella::input

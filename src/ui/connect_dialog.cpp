@@ -1,0 +1,223 @@
+#include "ui/connect_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace orvella::ui {
+
+namespace {
+
+const QString SettingsGroup = QStringLiteral("LiveConnection");
+const QString CustomPresetLabel = QStringLiteral("Other host and port");
+
+QWidget* Indented(QLayout* content) {
+    auto* box = new QWidget;
+    content->setContentsMargins(24, 0, 0, 0);
+    box->setLayout(content);
+    return box;
+}
+
+}  // namespace
+
+QString ConnectionChoices::SourceText() const {
+    if (Serial)
+        return QStringLiteral("serial:%1:%2").arg(Device).arg(Baud);
+    return QStringLiteral("tcp:%1:%2").arg(Host).arg(Port);
+}
+
+ConnectionChoices ConnectionChoices::Load(QSettings& settings) {
+    ConnectionChoices choices;
+    settings.beginGroup(SettingsGroup);
+    choices.Serial = settings.value(QStringLiteral("Serial"), choices.Serial).toBool();
+    choices.Host = settings.value(QStringLiteral("Host"), choices.Host).toString();
+    choices.Port = settings.value(QStringLiteral("Port"), choices.Port).toInt();
+    choices.Device = settings.value(QStringLiteral("Device"), choices.Device).toString();
+    choices.Baud = settings.value(QStringLiteral("Baud"), choices.Baud).toInt();
+    choices.RecordingFolder = settings.value(QStringLiteral("RecordingFolder")).toString();
+    settings.endGroup();
+    return choices;
+}
+
+void ConnectionChoices::Save(QSettings& settings) const {
+    settings.beginGroup(SettingsGroup);
+    settings.setValue(QStringLiteral("Serial"), Serial);
+    settings.setValue(QStringLiteral("Host"), Host);
+    settings.setValue(QStringLiteral("Port"), Port);
+    settings.setValue(QStringLiteral("Device"), Device);
+    settings.setValue(QStringLiteral("Baud"), Baud);
+    settings.setValue(QStringLiteral("RecordingFolder"), RecordingFolder);
+    settings.endGroup();
+}
+
+std::unique_ptr<QSettings> ConnectionSettings() {
+    // Without an organisation name QSettings() would neither read nor write anything.
+    return std::make_unique<QSettings>(QStringLiteral("Orvella"), QStringLiteral("orvella"));
+}
+
+QString DefaultRecordingFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Orvella"));
+}
+
+QString DefaultRecordingPath(const QString& folder, const QDateTime& now) {
+    const QString name = now.toUTC().toString(QStringLiteral("'orvella-'yyyyMMdd-HHmmss'.kss'"));
+    return QDir(folder).filePath(name);
+}
+
+ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& now,
+                             QWidget* parent)
+    : QDialog(parent),
+      m_tcp(new QRadioButton(QStringLiteral("KISS over TCP from a software TNC"))),
+      m_serial(new QRadioButton(QStringLiteral("Serial TNC"))),
+      m_preset(new QComboBox),
+      m_host(new QLineEdit(choices.Host)),
+      m_port(new QSpinBox),
+      m_device(new QLineEdit(choices.Device)),
+      m_baud(new QComboBox),
+      m_recording(new QLineEdit) {
+    setObjectName(QStringLiteral("ConnectDialog"));
+    setWindowTitle(QStringLiteral("Connect to TNC"));
+    m_tcp->setObjectName(QStringLiteral("TcpSource"));
+    m_serial->setObjectName(QStringLiteral("SerialSource"));
+    m_preset->setObjectName(QStringLiteral("Preset"));
+    m_host->setObjectName(QStringLiteral("Host"));
+    m_port->setObjectName(QStringLiteral("Port"));
+    m_device->setObjectName(QStringLiteral("Device"));
+    m_baud->setObjectName(QStringLiteral("Baud"));
+    m_recording->setObjectName(QStringLiteral("RecordingFile"));
+
+    for (const TncPreset& preset : TncPresets)
+        m_preset->addItem(QString::fromUtf8(preset.Label));
+    m_preset->addItem(CustomPresetLabel);
+    m_port->setRange(1, 65535);
+    m_port->setValue(choices.Port);
+    for (const qint32 baud : SerialBaudRates)
+        m_baud->addItem(QString::number(baud), baud);
+    const int baudIndex = m_baud->findData(choices.Baud);
+    m_baud->setCurrentIndex(baudIndex >= 0 ? baudIndex : m_baud->findData(9600));
+    m_device->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+    const QString folder =
+        choices.RecordingFolder.isEmpty() ? DefaultRecordingFolder() : choices.RecordingFolder;
+    m_recording->setText(QDir::toNativeSeparators(DefaultRecordingPath(folder, now)));
+    (choices.Serial ? m_serial : m_tcp)->setChecked(true);
+    MatchPreset();
+
+    auto* tcpFields = new QFormLayout;
+    tcpFields->addRow(QStringLiteral("Preset:"), m_preset);
+    tcpFields->addRow(QStringLiteral("Host:"), m_host);
+    tcpFields->addRow(QStringLiteral("Port:"), m_port);
+    auto* serialFields = new QFormLayout;
+    serialFields->addRow(QStringLiteral("Device:"), m_device);
+    serialFields->addRow(QStringLiteral("Baud:"), m_baud);
+    auto* browse = new QPushButton(QStringLiteral("Browse…"));
+    browse->setObjectName(QStringLiteral("BrowseRecording"));
+    auto* recordingRow = new QHBoxLayout;
+    recordingRow->addWidget(m_recording, 1);
+    recordingRow->addWidget(browse);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_connect = buttons->button(QDialogButtonBox::Ok);
+    m_connect->setText(QStringLiteral("Connect"));
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(m_tcp);
+    page->addWidget(Indented(tcpFields));
+    page->addWidget(m_serial);
+    page->addWidget(Indented(serialFields));
+    auto* recordingFields = new QFormLayout;
+    recordingFields->addRow(QStringLiteral("Record to:"), recordingRow);
+    page->addLayout(recordingFields);
+    page->addWidget(buttons);
+    resize(520, sizeHint().height());
+
+    connect(m_preset, &QComboBox::activated, this, &ConnectDialog::ApplyPreset);
+    connect(m_host, &QLineEdit::textEdited, this, &ConnectDialog::MatchPreset);
+    connect(m_port, &QSpinBox::valueChanged, this, &ConnectDialog::MatchPreset);
+    for (QLineEdit* field : {m_host, m_device, m_recording})
+        connect(field, &QLineEdit::textChanged, this, &ConnectDialog::UpdateEnabled);
+    connect(m_tcp, &QRadioButton::toggled, this, &ConnectDialog::UpdateEnabled);
+    connect(browse, &QPushButton::clicked, this, &ConnectDialog::BrowseRecording);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    UpdateEnabled();
+}
+
+ConnectionChoices ConnectDialog::Choices() const {
+    ConnectionChoices choices;
+    choices.Serial = m_serial->isChecked();
+    choices.Host = m_host->text().trimmed();
+    choices.Port = m_port->value();
+    choices.Device = m_device->text().trimmed();
+    choices.Baud = m_baud->currentData().toInt();
+    choices.RecordingFolder = QFileInfo(RecordingPath()).absolutePath();
+    return choices;
+}
+
+ConnectRequest ConnectDialog::Request() const {
+    return {Choices().SourceText(), RecordingPath()};
+}
+
+QString ConnectDialog::RecordingPath() const {
+    return QDir::fromNativeSeparators(m_recording->text().trimmed());
+}
+
+void ConnectDialog::ApplyPreset(int index) {
+    if (index < 0 || index >= static_cast<int>(TncPresets.size()))
+        return;
+    const TncPreset& preset = TncPresets[static_cast<std::size_t>(index)];
+    m_host->setText(QString::fromUtf8(preset.Host));
+    m_port->setValue(preset.Port);
+    m_tcp->setChecked(true);
+}
+
+void ConnectDialog::MatchPreset() {
+    int match = static_cast<int>(TncPresets.size());
+    for (std::size_t index = 0; index < TncPresets.size(); ++index) {
+        if (m_host->text().trimmed() == QString::fromUtf8(TncPresets[index].Host) &&
+            m_port->value() == TncPresets[index].Port)
+            match = static_cast<int>(index);
+    }
+    m_preset->setCurrentIndex(match);
+}
+
+void ConnectDialog::UpdateEnabled() {
+    const bool tcp = m_tcp->isChecked();
+    for (QWidget* field : {static_cast<QWidget*>(m_preset), static_cast<QWidget*>(m_host),
+                           static_cast<QWidget*>(m_port)})
+        field->setEnabled(tcp);
+    m_device->setEnabled(!tcp);
+    m_baud->setEnabled(!tcp);
+    const QString& source = tcp ? m_host->text() : m_device->text();
+    m_connect->setEnabled(!source.trimmed().isEmpty() && !m_recording->text().trimmed().isEmpty());
+}
+
+void ConnectDialog::BrowseRecording() {
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Record to"), m_recording->text(),
+                                     QStringLiteral("Log Files (*.kss);;All Files (*)"));
+    if (!chosen.isEmpty())
+        m_recording->setText(QDir::toNativeSeparators(chosen));
+}
+
+std::optional<ConnectRequest> DialogConnectionChooser::ChooseConnection() {
+    const std::unique_ptr<QSettings> settings = ConnectionSettings();
+    ConnectDialog dialog(ConnectionChoices::Load(*settings), QDateTime::currentDateTimeUtc(),
+                         m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    dialog.Choices().Save(*settings);
+    return dialog.Request();
+}
+
+}  // namespace orvella::ui

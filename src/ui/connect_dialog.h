@@ -1,0 +1,119 @@
+#pragma once
+// "Connect to TNC…": where live frames come from (the KISS TCP server of a software TNC, with
+// presets for the usual ones, or a serial TNC) and the file they are recorded into. The choices
+// are remembered for next time, all but the recording's name: each session gets a new one, so a
+// new session never writes into the recording of an earlier pass.
+
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QSettings;
+class QSpinBox;
+class QPushButton;
+
+namespace orvella::ui {
+
+// What a live session starts from: the source in the form "tcp:HOST:PORT" or
+// "serial:PATH:BAUD", and the recording's path.
+struct ConnectRequest {
+    QString Source;
+    QString RecordingPath;
+};
+
+struct TncPreset {
+    const char* Label;
+    const char* Host;
+    quint16 Port;
+};
+
+// The KISS TCP ports that the usual software TNCs open by default.
+inline constexpr std::array<TncPreset, 2> TncPresets{{
+    // Label                            Host         Port
+    {"Dire Wolf (localhost:8001)", "localhost", 8001},
+    {"gr-satellites (localhost:8100)", "localhost", 8100},
+}};
+
+inline constexpr std::array<qint32, 7> SerialBaudRates{1200,  4800,  9600,  19200,
+                                                       38400, 57600, 115200};
+
+// The dialog's fields, as remembered between sessions.
+struct ConnectionChoices {
+    bool Serial = false;
+    QString Host = QStringLiteral("localhost");
+    int Port = 8001;
+    QString Device = QStringLiteral("/dev/ttyUSB0");
+    qint32 Baud = 9600;
+    QString RecordingFolder;  // empty: DefaultRecordingFolder()
+
+    // "tcp:HOST:PORT" or "serial:PATH:BAUD".
+    QString SourceText() const;
+
+    static ConnectionChoices Load(QSettings& settings);
+    void Save(QSettings& settings) const;
+};
+
+// Where the choices are remembered: the user's configuration of this program, whatever names
+// the application was given.
+std::unique_ptr<QSettings> ConnectionSettings();
+
+// "Orvella" in the user's documents folder.
+QString DefaultRecordingFolder();
+// folder/orvella-YYYYMMDD-hhmmss.kss, the time in UTC like the frames' time stamps.
+QString DefaultRecordingPath(const QString& folder, const QDateTime& now);
+
+class ConnectDialog : public QDialog {
+    Q_OBJECT
+public:
+    // now names the default recording.
+    ConnectDialog(const ConnectionChoices& choices, const QDateTime& now,
+                  QWidget* parent = nullptr);
+
+    // The fields as they stand; RecordingFolder is the folder of the recording file.
+    ConnectionChoices Choices() const;
+    ConnectRequest Request() const;
+
+private:
+    QString RecordingPath() const;
+    void ApplyPreset(int index);
+    // Shows the preset that matches host and port, or the custom entry.
+    void MatchPreset();
+    void UpdateEnabled();
+    void BrowseRecording();
+
+    QRadioButton* m_tcp;
+    QRadioButton* m_serial;
+    QComboBox* m_preset;
+    QLineEdit* m_host;
+    QSpinBox* m_port;
+    QLineEdit* m_device;
+    QComboBox* m_baud;
+    QLineEdit* m_recording;
+    QPushButton* m_connect;
+};
+
+// How the window asks for a connection; tests put a scripted one in its place.
+class ConnectionChooser {
+public:
+    virtual ~ConnectionChooser() = default;
+    // nullopt when the user cancelled.
+    virtual std::optional<ConnectRequest> ChooseConnection() = 0;
+};
+
+// The dialog, with the choices remembered in the application's QSettings.
+class DialogConnectionChooser : public ConnectionChooser {
+public:
+    explicit DialogConnectionChooser(QWidget* parent) : m_parent(parent) {}
+    std::optional<ConnectRequest> ChooseConnection() override;
+
+private:
+    QWidget* m_parent;
+};
+
+}  // namespace orvella::ui

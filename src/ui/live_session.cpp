@@ -1,0 +1,274 @@
+#include "ui/live_session.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+#include "input/load_observer.h"
+#include "live/live_receiver.h"
+
+namespace orvella::ui {
+
+namespace {
+
+constexpr qint64 SecondsPerMinute = 60;
+constexpr qint64 SecondsPerHour = 3600;
+
+QString TwoDigits(qint64 number) {
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString ElapsedText(qint64 seconds) {
+    seconds = std::max<qint64>(seconds, 0);
+    if (seconds < SecondsPerMinute)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < SecondsPerHour) {
+        return QStringLiteral("%1 min %2 s")
+            .arg(seconds / SecondsPerMinute)
+            .arg(TwoDigits(seconds % SecondsPerMinute));
+    }
+    return QStringLiteral("%1 h %2 min")
+        .arg(seconds / SecondsPerHour)
+        .arg(TwoDigits(seconds % SecondsPerHour / SecondsPerMinute));
+}
+
+QString LiveStatusText(const LiveStatus& status) {
+    QString text = QStringLiteral("%1: %2; ").arg(status.Source, status.State);
+    if (status.Frames == 0) {
+        text += QStringLiteral("no frames received yet");
+    } else {
+        text += QStringLiteral("%1 %2 received")
+                    .arg(status.Frames)
+                    .arg(status.Frames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
+        if (status.SecondsSinceLast)
+            text += QStringLiteral(", the last %1 ago").arg(ElapsedText(*status.SecondsSinceLast));
+    }
+    if (status.StoreFull && status.RecordingProblem.isEmpty())
+        text += QStringLiteral("; store full: new frames are recorded but not shown");
+    if (status.StoreFull && !status.RecordingProblem.isEmpty())
+        text += QStringLiteral("; store full: new frames are not shown");
+    if (!status.RecordingProblem.isEmpty())
+        text += QStringLiteral("; not recording: ") + status.RecordingProblem;
+    return text;
+}
+
+LiveSession::LiveSession(model::AppState& state, LiveViews views, LiveHooks hooks, QWidget* window)
+    : m_state(state), m_views(views), m_hooks(std::move(hooks)), m_window(window) {
+    m_screenTimer.setSingleShot(true);
+    m_screenTimer.setInterval(ScreenIntervalMs);
+    connect(&m_screenTimer, &QTimer::timeout, this, &LiveSession::UpdateScreen);
+    m_clock.setInterval(ClockIntervalMs);
+    connect(&m_clock, &QTimer::timeout, this, [this] { UpdateStatus(); });
+    connect(m_views.Pages.SSTab1->Tabs(), &QTabBar::currentChanged, this, [this] {
+        if (m_framePlotsStale)
+            DrawFramePlots();
+    });
+}
+
+LiveSession::~LiveSession() {
+    // The window is going away: the recording is closed cleanly, nothing more is shown.
+    if (m_receiver) {
+        m_receiver->disconnect(this);
+        m_receiver->Stop();
+    }
+}
+
+bool LiveSession::Connect(const ConnectRequest& request) {
+    if (Active())
+        return false;
+    QString problem;
+    const std::optional<live::SourceSpec> source = live::ParseSourceSpec(request.Source, &problem);
+    if (!source) {
+        m_views.Status.SetText(
+            QStringLiteral("%1 cannot be used: %2").arg(request.Source, problem));
+        return false;
+    }
+    StartRun(request.RecordingPath);
+    Receive(*source);
+    return true;
+}
+
+void LiveSession::StartRun(const QString& recordingPath) {
+    m_hooks.ClearDisplay();
+    m_views.List3.clear();
+    m_views.List3.addItem(recordingPath);
+    m_state.Store.BeginRun();
+    m_state.CurrentInputPath = QFile::encodeName(recordingPath).toStdString();
+    m_recordingPath = recordingPath;
+    // No frame yet: the browser waits at slot 1, the chart is empty.
+    QScrollBar& bar = m_views.HScroll1;
+    {
+        const QSignalBlocker quiet(bar);
+        bar.setRange(1, 1);
+        bar.setValue(1);
+    }
+    bar.setEnabled(false);
+    m_views.Browser.ShowCounter();
+    m_views.History.ReplotSelected();
+    m_storeFull = false;
+    m_firstScreen = true;
+    m_recordingProblem.clear();
+    m_screenUpdates = 0;
+}
+
+void LiveSession::Receive(const live::SourceSpec& source) {
+    // A folder that cannot be made is reported by the receiver as a recording that failed.
+    QDir().mkpath(QFileInfo(m_recordingPath).absolutePath());
+    auto* receiver = new live::LiveReceiver(m_state, source, m_recordingPath, this);
+    m_receiver = receiver;
+    connect(receiver, &live::LiveReceiver::FrameStored, this, &LiveSession::OnFrameStored);
+    connect(receiver, &live::LiveReceiver::FrameNotStored, this, &LiveSession::OnFrameNotStored);
+    connect(receiver, &live::LiveReceiver::StateChanged, this, [this] { UpdateStatus(true); });
+    connect(receiver, &live::LiveReceiver::RecordingFailed, this, &LiveSession::OnRecordingFailed);
+    connect(receiver, &live::LiveReceiver::Finished, this, &LiveSession::End);
+    m_hooks.SetSessionActive(true);
+    m_clock.start();
+    UpdateStatus(true);
+    receiver->Start();
+    if (Active())
+        UpdateStatus(true);
+}
+
+void LiveSession::Disconnect() {
+    if (!Active())
+        return;
+    m_receiver->Stop();
+    End();
+}
+
+void LiveSession::End() {
+    if (!Active())
+        return;
+    live::LiveReceiver* receiver = m_receiver;
+    m_ended = CurrentStatus();
+    // An ended session's last frame is not followed by the clock any more.
+    m_ended.SecondsSinceLast.reset();
+    receiver->disconnect(this);
+    // It may be inside its own signal: it goes once that has returned.
+    m_receiver = nullptr;
+    receiver->deleteLater();
+    m_clock.stop();
+    m_screenTimer.stop();
+    UpdateScreen();
+    if (m_framePlotsStale)
+        DrawFramePlots();
+    m_hooks.SetSessionActive(false);
+    UpdateStatus(true);
+}
+
+void LiveSession::OnFrameStored() {
+    if (!m_screenTimer.isActive())
+        m_screenTimer.start();
+}
+
+void LiveSession::OnFrameNotStored() {
+    if (m_storeFull)
+        return;
+    m_storeFull = true;
+    UpdateStatus(true);
+}
+
+void LiveSession::OnRecordingFailed(const QString& reason) {
+    m_recordingProblem = reason;
+    UpdateStatus(true);
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Recording failed"),
+        QStringLiteral("%1 cannot be written: %2\n\nReception goes on: new frames are shown but "
+                       "not recorded.")
+            .arg(m_recordingPath, reason),
+        QMessageBox::Ok, m_window);
+    box->setObjectName(QStringLiteral("RecordingFailed"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void LiveSession::UpdateScreen() {
+    if (m_state.Store.FrameCount() == 0)
+        return;
+    ++m_screenUpdates;
+    if (m_firstScreen) {
+        m_firstScreen = false;
+        FollowNewFrames();
+        // The first frame is shown as a KISS file's frames are: its default parameter selected.
+        m_views.Browser.OnFileLoaded(input::KissDefaultParameter);
+    } else {
+        const bool following = m_views.HScroll1.value() == m_views.HScroll1.maximum();
+        FollowNewFrames();
+        m_views.History.ReplotSelected();
+        if (following) {
+            ShowNewestFrame();
+        } else {
+            m_views.Browser.ShowCounter();
+        }
+    }
+    UpdateStatus();
+}
+
+void LiveSession::ShowNewestFrame() {
+    m_views.Browser.ShowCounter();
+    m_views.Browser.ShowFrame(m_views.HScroll1.value());
+    DrawFramePlots();
+}
+
+void LiveSession::DrawFramePlots() {
+    const QWidget* onTop = m_views.Pages.SSTab1->Page(m_views.Pages.SSTab1->CurrentPage());
+    const bool sessionEnded = !Active();
+    m_framePlotsStale = false;
+    if (sessionEnded || onTop->isAncestorOf(m_views.Pages.Propulsion.List1)) {
+        m_views.Browser.ShowPressureProfile();
+    } else {
+        m_framePlotsStale = true;
+    }
+    if (sessionEnded || onTop->isAncestorOf(m_views.Pages.IvCurve.List2)) {
+        m_views.Browser.PlotIvCurve();
+    } else {
+        m_framePlotsStale = true;
+    }
+}
+
+void LiveSession::FollowNewFrames() {
+    QScrollBar& bar = m_views.HScroll1;
+    const bool following = bar.value() == bar.maximum();
+    bar.setEnabled(true);
+    // The frame is shown once by the caller, not again from the bar's change signal.
+    const QSignalBlocker quiet(bar);
+    bar.setRange(1, std::max(1, m_state.Store.FrameCount()));
+    if (following)
+        bar.setValue(bar.maximum());
+}
+
+LiveStatus LiveSession::CurrentStatus() const {
+    if (!m_receiver)
+        return m_ended;
+    LiveStatus status;
+    status.Source = m_receiver->Source().Describe();
+    status.State = m_receiver->StateText();
+    status.Frames = m_receiver->TelemetryFramesReceived();
+    const QDateTime last = m_receiver->LastFrameTime();
+    if (last.isValid())
+        status.SecondsSinceLast = last.secsTo(QDateTime::currentDateTimeUtc());
+    status.StoreFull = m_storeFull;
+    status.RecordingProblem = m_recordingProblem;
+    return status;
+}
+
+void LiveSession::UpdateStatus(bool force) {
+    if (!force && m_views.Status.Text() != m_statusWritten) {
+        if (!m_foreignTextShown.isValid())
+            m_foreignTextShown.start();
+        if (m_foreignTextShown.elapsed() < ForeignTextHoldMs)
+            return;
+    }
+    m_foreignTextShown.invalidate();
+    m_statusWritten = LiveStatusText(CurrentStatus());
+    m_views.Status.SetText(m_statusWritten);
+}
+
+}  // namespace orvella::ui

@@ -1,0 +1,123 @@
+#pragma once
+// A live session in the window: a new run whose frames come from a TNC instead of files. The
+// receiver stores and records every frame as it arrives; the screen catches up at most
+// 1000 / ScreenIntervalMs times a second, so a TNC replaying a file at full speed never makes the
+// window fall behind. The browser follows the newest frame while it is shown and stays where the
+// user scrolled back to; the history chart grows; the status line tells the source, its state,
+// the frames received and the time since the last one.
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QObject>
+#include <QPointer>
+#include <QScrollBar>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "model/app_state.h"
+#include "ui/connect_dialog.h"
+#include "ui/frame_browser.h"
+#include "ui/parameter_history.h"
+#include "ui/status_line.h"
+#include "ui/tab_pages.h"
+
+namespace orvella::live {
+class LiveReceiver;
+struct SourceSpec;
+}  // namespace orvella::live
+
+namespace orvella::ui {
+
+// What the status line says about a session.
+struct LiveStatus {
+    QString Source;  // "localhost:8001", "/dev/ttyUSB0 at 9600 baud"
+    QString State;   // the receiver's state text
+    qint64 Frames = 0;
+    std::optional<qint64> SecondsSinceLast;  // none before the first frame and once ended
+    bool StoreFull = false;
+    QString RecordingProblem;  // empty while the recording is written
+};
+
+// "localhost:8001: connected; 42 frames received, the last 3 s ago", with the store and
+// recording troubles after it.
+QString LiveStatusText(const LiveStatus& status);
+// "3 s", "2 min 05 s", "1 h 02 min".
+QString ElapsedText(qint64 seconds);
+
+struct LiveViews {
+    QScrollBar& HScroll1;
+    QListWidget& List3;
+    FrameBrowser& Browser;
+    ParameterHistory& History;
+    StatusLine& Status;
+    TabPages Pages;
+};
+
+struct LiveHooks {
+    std::function<void()> ClearDisplay;          // names and units again, cells empty
+    std::function<void(bool)> SetSessionActive;  // open commands off while a session runs
+};
+
+class LiveSession : public QObject {
+    Q_OBJECT
+public:
+    // The shortest time between two screen updates: at most 20 a second.
+    static constexpr int ScreenIntervalMs = 50;
+    static constexpr int ClockIntervalMs = 1000;
+    // A message of another command (an export, a snapshot) stays this long in the status line
+    // before the session's status takes it back.
+    static constexpr qint64 ForeignTextHoldMs = 5000;
+
+    // window is the parent of the recording's failure message.
+    LiveSession(model::AppState& state, LiveViews views, LiveHooks hooks, QWidget* window);
+    ~LiveSession() override;
+
+    // Starts a new run receiving from request.Source, recorded into request.RecordingPath (its
+    // folder created as needed), which becomes the run's input file. False, with the reason in
+    // the status line, when the source cannot be used.
+    bool Connect(const ConnectRequest& request);
+    // Stops receiving and closes the recording; the frames stay shown.
+    void Disconnect();
+
+    bool Active() const { return !m_receiver.isNull(); }
+    qint64 ScreenUpdates() const { return m_screenUpdates; }
+
+private:
+    void StartRun(const QString& recordingPath);
+    void Receive(const live::SourceSpec& source);
+    void OnFrameStored();
+    void OnFrameNotStored();
+    void OnRecordingFailed(const QString& reason);
+    void End();
+    void UpdateScreen();
+    void FollowNewFrames();
+    void ShowNewestFrame();
+    // The pressure profile and the I-V curve of the shown frame, drawn only while their page is
+    // on top: the others are drawn when their page comes up.
+    void DrawFramePlots();
+    // Writes the session's status unless another command's message is younger than
+    // ForeignTextHoldMs; force writes it anyway.
+    void UpdateStatus(bool force = false);
+    LiveStatus CurrentStatus() const;
+
+    model::AppState& m_state;
+    LiveViews m_views;
+    LiveHooks m_hooks;
+    QWidget* m_window;
+    QPointer<live::LiveReceiver> m_receiver;
+    QString m_recordingPath;
+    QTimer m_screenTimer;
+    QTimer m_clock;
+    LiveStatus m_ended;  // what the status line says once the session has ended
+    bool m_storeFull = false;
+    bool m_firstScreen = true;
+    bool m_framePlotsStale = false;
+    QString m_recordingProblem;
+    qint64 m_screenUpdates = 0;
+    QString m_statusWritten;
+    QElapsedTimer m_foreignTextShown;
+};
+
+}  // namespace orvella::ui

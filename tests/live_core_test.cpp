@@ -1,0 +1,246 @@
+// The toolkit-free half of live reception: time stamps of frames received live, and the
+// recording, which must read back as the same frames with the same time stamps.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+
+#include "app/exports.h"
+#include "input/kiss_deframer.h"
+#include "input/kiss_reader.h"
+#include "input/kiss_recorder.h"
+#include "input/live_frames.h"
+#include "input/timestamp.h"
+#include "test_support.h"
+
+namespace orvella::input {
+namespace {
+
+using test::Bytes;
+
+constexpr std::uint64_t Clock = 1796905447123;  // 13.12.2026 10:24:07.123 UTC
+constexpr std::uint64_t SourceTime = 1616072096123;
+constexpr std::string_view SourceStamp = "18.03.2021 12:54:56.123 UTC";
+
+Bytes Telemetry(std::uint16_t bootCounter) {
+    return test::TelemetryFrameBytes(test::PayloadWithBootCounter(bootCounter));
+}
+
+TEST(ParseBinaryTimestamp, ReadsBackWhatFormatWrites) {
+    for (std::uint64_t ms : {std::uint64_t{0}, SourceTime, Clock, std::uint64_t{951782399999},
+                             std::uint64_t{253402300799999}}) {
+        EXPECT_EQ(ParseBinaryTimestamp(FormatBinaryTimestamp(ms)), ms) << ms;
+    }
+}
+
+TEST(ParseBinaryTimestamp, RefusesEveryOtherText) {
+    for (std::string_view text : {"", "18.03.2021 12:54:56 UTC", "18.03.2021 12:54:56.123 UTC ",
+                                  "31.02.2021 12:54:56.123 UTC", "18.13.2021 12:54:56.123 UTC",
+                                  "18.03.2021 25:54:56.123 UTC", "18.03.2021 12:54:56.123 utc",
+                                  "18.03.1969 12:54:56.123 UTC", "1a.03.2021 12:54:56.123 UTC",
+                                  "18-03-2021 12:54:56.123 UTC"}) {
+        EXPECT_EQ(ParseBinaryTimestamp(text), std::nullopt) << text;
+    }
+}
+
+// One frame received live, and the time stamp the telemetry frame after it must carry.
+struct LiveStampCase {
+    std::string Name;
+    std::vector<Bytes> Before;  // frames the source sends before the telemetry frame
+    std::string Expected;
+};
+
+void PrintTo(const LiveStampCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class LiveTimestamps : public ::testing::TestWithParam<LiveStampCase> {};
+
+TEST_P(LiveTimestamps, LastRecordSinceThePreviousTelemetryFrameOrTheClock) {
+    auto state = std::make_unique<model::AppState>();
+    LiveFrameHandler handler(*state);
+    // A telemetry frame first, so that records before it do not count for the next one.
+    handler.Handle(Telemetry(1), TelemetryFrameLength, Clock - 5000);
+    for (const Bytes& frame : GetParam().Before)
+        handler.Handle(frame, frame.size(), Clock - 1000);
+    const Bytes frame = Telemetry(2);
+    const LiveFrame result = handler.Handle(frame, frame.size(), Clock);
+    ASSERT_EQ(result.Outcome, FrameOutcome::Stored);
+    EXPECT_EQ(result.Slot, 2);
+    EXPECT_EQ(state->Store.Slot(2).Timestamp, GetParam().Expected);
+    EXPECT_EQ(result.Timestamp, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Live, LiveTimestamps,
+    ::testing::Values(
+        LiveStampCase{"NoRecordGivesTheReceptionTime", {}, FormatBinaryTimestamp(Clock)},
+        LiveStampCase{
+            "BinaryRecord", {test::BinaryTimestampRecord(SourceTime)}, std::string(SourceStamp)},
+        LiveStampCase{"TextRecord", {test::TextRecord(SourceStamp)}, std::string(SourceStamp)},
+        LiveStampCase{"LastOfTwoRecords",
+                      {test::BinaryTimestampRecord(0), test::BinaryTimestampRecord(SourceTime)},
+                      std::string(SourceStamp)},
+        LiveStampCase{"RecordBeforeABeaconStillCounts",
+                      {test::BinaryTimestampRecord(SourceTime), Bytes{0x00, 0x41, 0x42}},
+                      std::string(SourceStamp)},
+        LiveStampCase{"RecordWithoutADateIsNoTime",
+                      {test::TextRecord("station ready")},
+                      FormatBinaryTimestamp(Clock)}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(LiveFrames, RecordIsUsedByOneTelemetryFrameOnly) {
+    auto state = std::make_unique<model::AppState>();
+    LiveFrameHandler handler(*state);
+    const Bytes record = test::BinaryTimestampRecord(SourceTime);
+    EXPECT_EQ(handler.Handle(record, record.size(), Clock).FrameKind,
+              LiveFrame::Kind::TimestampRecord);
+    handler.Handle(Telemetry(1), TelemetryFrameLength, Clock);
+    handler.Handle(Telemetry(2), TelemetryFrameLength, Clock + 1);
+    EXPECT_EQ(state->Store.Slot(1).Timestamp, SourceStamp);
+    EXPECT_EQ(state->Store.Slot(2).Timestamp, FormatBinaryTimestamp(Clock + 1));
+}
+
+TEST(LiveFrames, FullStoreDropsTheFrameButGivesItsTime) {
+    auto state = std::make_unique<model::AppState>();
+    LiveFrameHandler handler(*state);
+    for (int n = 0; n < model::FrameCapacity; ++n)
+        handler.Handle(Telemetry(1), TelemetryFrameLength, Clock);
+    const LiveFrame dropped = handler.Handle(Telemetry(2), TelemetryFrameLength, Clock + 7);
+    EXPECT_EQ(dropped.FrameKind, LiveFrame::Kind::Telemetry);
+    EXPECT_EQ(dropped.Outcome, FrameOutcome::Dropped);
+    EXPECT_EQ(dropped.Timestamp, FormatBinaryTimestamp(Clock + 7));
+}
+
+// The JSON line writes every value in std::to_chars' shortest round-trip form; whole numbers
+// take a faster road that must give the same text, exponent form ("1e+06") included.
+TEST(JsonLine, ValuesAreWrittenAsToCharsWritesThem) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  10,
+                                  100000,
+                                  1000000,
+                                  1200000,
+                                  12000000,
+                                  357120,
+                                  -357120,
+                                  123456789012345,
+                                  999999999999999,
+                                  1e15,
+                                  1e16,
+                                  1e22,
+                                  -1e15,
+                                  0.5,
+                                  24.382000000000005,
+                                  1e-7,
+                                  -2.5e-300,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  std::nan("")};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = static_cast<int>(random() % 16);
+        const auto whole =
+            static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
+        const double trailingZeros = std::pow(10.0, static_cast<double>(random() % 8));
+        values.push_back((random() % 2 ? whole : -whole) * (random() % 3 ? 1.0 : trailingZeros));
+    }
+    for (std::size_t first = 0; first < values.size(); first += model::ParameterCount) {
+        model::TelemetryFrame frame;
+        std::string expected = "[";
+        for (std::size_t i = 0; i < frame.Values.size(); ++i) {
+            frame.Values[i] = first + i < values.size() ? values[first + i] : 0.0;
+            char text[32];
+            expected.append(text, std::to_chars(text, text + sizeof text, frame.Values[i]).ptr);
+            expected += i + 1 < frame.Values.size() ? "," : "]";
+        }
+        std::string line;
+        app::AppendJsonLine(line, 1, frame);
+        const std::size_t start = line.find('[');
+        ASSERT_EQ(line.substr(start, line.rfind(']') - start + 1), expected)
+            << "values from " << first;
+    }
+}
+
+class Recording : public ::testing::Test {
+protected:
+    std::string Path() const { return m_dir.File("live.kss"); }
+    std::string Content() const { return test::ReadFile(Path()); }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(Recording, WritesARecordAndTheFrameEachBetweenFends) {
+    KissRecorder recorder;
+    ASSERT_EQ(recorder.Open(Path()), std::nullopt);
+    recorder.Add(Bytes{0x00, 0xC0, 0xDB, 0x41}, SourceStamp);
+    ASSERT_EQ(recorder.Flush(), std::nullopt);
+    // gr-satellites' --kiss_out layout; 1616072096123 is 00 00 01 78 45 67 39 7B.
+    const Bytes expected{0xC0, 0x09, 0x00, 0x00, 0x01, 0x78, 0x45, 0x67, 0x39, 0x7B,
+                         0xC0, 0xC0, 0x00, 0xDB, 0xDC, 0xDB, 0xDD, 0x41, 0xC0};
+    EXPECT_EQ(Content(), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(recorder.Close(), std::nullopt);
+}
+
+TEST_F(Recording, ReadsBackWithTheSameTimeStampsAndValues) {
+    const std::vector<std::string> stamps = {std::string(SourceStamp), "18.03.2021 12:54:56 UTC",
+                                             "pass 2021 of the night", FormatBinaryTimestamp(0)};
+    Bytes escapes = Telemetry(0xC0DB);  // the payload holds FEND and FESC
+    {
+        KissRecorder recorder;
+        ASSERT_EQ(recorder.Open(Path()), std::nullopt);
+        for (std::size_t i = 0; i < stamps.size(); ++i)
+            recorder.Add(i == 0 ? escapes : Telemetry(static_cast<std::uint16_t>(i)), stamps[i]);
+        recorder.Add(Bytes{0x00, 0x41}, "a beacon's time");
+        ASSERT_EQ(recorder.Close(), std::nullopt);
+    }
+    auto state = std::make_unique<model::AppState>();
+    input::LoadObserver quiet;
+    ASSERT_TRUE(LoadKissFile(*state, Path(), quiet).Ok());
+    ASSERT_EQ(state->Store.FrameCount(), 4);
+    for (int slot = 1; slot <= 4; ++slot)
+        EXPECT_EQ(state->Store.Slot(slot).Timestamp, stamps[static_cast<std::size_t>(slot - 1)]);
+    EXPECT_EQ(state->Store.Slot(1).Values[1], 0xC0DB);
+}
+
+TEST_F(Recording, AppendsToAnExistingCapture) {
+    test::WriteFile(Path(), test::KissCaptureOfBootCounters(1, 2));
+    {
+        KissRecorder recorder;
+        ASSERT_EQ(recorder.Open(Path()), std::nullopt);
+        recorder.Add(Telemetry(3), SourceStamp);
+    }
+    auto state = std::make_unique<model::AppState>();
+    input::LoadObserver quiet;
+    ASSERT_TRUE(LoadKissFile(*state, Path(), quiet).Ok());
+    EXPECT_EQ(state->Store.FrameCount(), 3);
+}
+
+TEST_F(Recording, FailuresAreReportedAndEndTheRecording) {
+    KissRecorder missingFolder;
+    EXPECT_EQ(missingFolder.Open(m_dir.File("gone/live.kss")), "No such file or directory");
+
+    KissRecorder full;
+    ASSERT_EQ(full.Open("/dev/full"), std::nullopt);
+    full.Add(Telemetry(1), SourceStamp);
+    EXPECT_EQ(full.Flush(), "No space left on device");
+    EXPECT_FALSE(full.IsOpen());
+
+    KissRecorder deleted;
+    ASSERT_EQ(deleted.Open(Path()), std::nullopt);
+    deleted.Add(Telemetry(1), SourceStamp);
+    ASSERT_EQ(deleted.Flush(), std::nullopt);
+    std::filesystem::remove(Path());
+    ASSERT_TRUE(deleted.Sync().has_value());
+    EXPECT_FALSE(deleted.IsOpen());
+}
+
+}  // namespace
+}  // namespace orvella::input

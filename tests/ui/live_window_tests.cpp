@@ -1,0 +1,592 @@
+// Live reception in the window: the "Connect to TNC" dialog and its remembered choices, the
+// status line's text, and whole sessions against a test TNC on 127.0.0.1 fed with the sample
+// capture: frames appear, the browser follows or stays, the chart grows, the screen updates are
+// coalesced, a full store and a recording that cannot be written are told, and the recording
+// opens again with the values and time stamps the window showed.
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "input/kiss_reader.h"
+#include "input/load_observer.h"
+#include "test_tnc.h"
+#include "ui/connect_dialog.h"
+#include "ui/live_session.h"
+#include "ui/plots/chart_adapter.h"
+#include "ui/plots/pressure_profile.h"
+#include "window_test_support.h"
+
+using orvella::test::KissCapture;
+using orvella::test::SamplePath;
+using orvella::test::TelemetryPieces;
+using orvella::test::TestTnc;
+using orvella::test::WindowUnderTest;
+using orvella::ui::ConnectDialog;
+using orvella::ui::ConnectionChoices;
+using orvella::ui::LiveStatus;
+
+Q_DECLARE_METATYPE(LiveStatus)
+
+namespace {
+
+constexpr int SampleFrames = 368;
+// Generous for a loaded 2-core machine; the frames take milliseconds on loopback.
+constexpr int ArrivalTimeoutMs = 20000;
+// A window that does not answer for a second looks hung; the flood below pauses the event loop
+// for about 100 ms at a time on a loaded 2-core machine, more under the sanitizers.
+constexpr qint64 ResponsiveMs = 1000;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The frames a KISS capture gives the core's reader, and what it dropped to a full store.
+struct Reread {
+    std::unique_ptr<orvella::model::AppState> State = std::make_unique<orvella::model::AppState>();
+    long long Dropped = 0;
+    bool Ok = false;
+};
+
+Reread ReadCapture(const QString& path) {
+    Reread reread;
+    orvella::input::LoadObserver quiet;
+    const orvella::input::ReadResult result =
+        orvella::input::LoadKissFile(*reread.State, QFile::encodeName(path).toStdString(), quiet);
+    reread.Ok = result.Ok();
+    reread.Dropped = result.FramesDropped;
+    return reread;
+}
+
+// Slots 1..count of both stores hold the same time stamps and values.
+bool SameFrames(const orvella::model::FrameStore& shown, const orvella::model::FrameStore& other,
+                int count) {
+    if (shown.FrameCount() != count || other.FrameCount() != count)
+        return false;
+    for (int slot = 1; slot <= count; ++slot) {
+        if (shown.Slot(slot).Timestamp != other.Slot(slot).Timestamp ||
+            shown.Slot(slot).Values != other.Slot(slot).Values) {
+            qWarning("slot %d differs: \"%s\" against \"%s\"", slot,
+                     shown.Slot(slot).Timestamp.c_str(), other.Slot(slot).Timestamp.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList CellTexts(const WindowUnderTest& window) {
+    QStringList texts;
+    for (int index = 0; index < orvella::model::ParameterCount; ++index)
+        texts << window.Cell(index);
+    return texts;
+}
+
+QStringList Lines(const QListWidget& list) {
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines << list.item(row)->text();
+    return lines;
+}
+
+QStringList PressureLines(const orvella::model::TelemetryFrame& frame) {
+    QStringList lines;
+    for (const QString& line : orvella::ui::PressureLines(frame, "."))
+        lines << line;
+    return lines;
+}
+
+int LastType0Slot(const orvella::model::FrameStore& store) {
+    constexpr int FrameTypeIndex = 3;
+    for (int slot = store.FrameCount(); slot >= 1; --slot) {
+        if (store.Slot(slot).Values[FrameTypeIndex] == 0)
+            return slot;
+    }
+    return 0;
+}
+
+// The longest time the event loop took to come back to a timer due every millisecond.
+class EventLoopGaps {
+public:
+    EventLoopGaps() {
+        m_since.start();
+        QObject::connect(&m_tick, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_tick.start(1);
+    }
+    qint64 Longest() const { return m_longest; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+QMessageBox* RecordingFailedBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("RecordingFailed") && widget->isVisible())
+            return qobject_cast<QMessageBox*>(widget);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class LiveWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        // The remembered choices go to a test folder, not the user's configuration.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init() {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(m_tnc->Listen());
+        m_window = std::make_unique<WindowUnderTest>();
+        m_pieces = TelemetryPieces(ReadAll(SamplePath("orvella-pass.kss")));
+        QCOMPARE(static_cast<int>(m_pieces.size()), SampleFrames);
+    }
+    void cleanup() {
+        m_window.reset();
+        m_tnc = std::make_unique<TestTnc>();
+    }
+
+    void statusText_data() {
+        QTest::addColumn<LiveStatus>("status");
+        QTest::addColumn<QString>("text");
+        const QString source = QStringLiteral("localhost:8001");
+        QTest::newRow("connecting") << LiveStatus{source, "connecting", 0, {}, false, {}}
+                                    << "localhost:8001: connecting; no frames received yet";
+        QTest::newRow("first frame") << LiveStatus{source, "connected", 1, 0, false, {}}
+                                     << "localhost:8001: connected; 1 frame received, the last "
+                                        "0 s ago";
+        QTest::newRow("minutes") << LiveStatus{source, "connected", 42, 75, false, {}}
+                                 << "localhost:8001: connected; 42 frames received, the last 1 "
+                                    "min 15 s ago";
+        QTest::newRow("hours") << LiveStatus{source, "connected", 42, 3725, false, {}}
+                               << "localhost:8001: connected; 42 frames received, the last 1 h "
+                                  "02 min ago";
+        QTest::newRow("ended") << LiveStatus{source, "disconnected", 42, {}, false, {}}
+                               << "localhost:8001: disconnected; 42 frames received";
+        QTest::newRow("store full")
+            << LiveStatus{source, "connected", 10007, 2, true, {}}
+            << "localhost:8001: connected; 10007 frames received, the last 2 s ago; store full: "
+               "new frames are recorded but not shown";
+        QTest::newRow("store full, not recording")
+            << LiveStatus{source, "connected", 10007, 2, true, "disk full"}
+            << "localhost:8001: connected; 10007 frames received, the last 2 s ago; store full: "
+               "new frames are not shown; not recording: disk full";
+        QTest::newRow("recording failed")
+            << LiveStatus{"/dev/ttyUSB0 at 9600 baud", "connected", 3, 1, false, "disk full"}
+            << "/dev/ttyUSB0 at 9600 baud: connected; 3 frames received, the last 1 s ago; not "
+               "recording: disk full";
+    }
+    void statusText() {
+        QFETCH(LiveStatus, status);
+        QFETCH(QString, text);
+        QCOMPARE(orvella::ui::LiveStatusText(status), text);
+    }
+
+    void dialogSources_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("presetShown");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("remembered Dire Wolf") << ""
+                                              << ""
+                                              << "Dire Wolf (localhost:8001)"
+                                              << "tcp:localhost:8001";
+        QTest::newRow("gr-satellites preset") << "preset"
+                                              << "1"
+                                              << "gr-satellites (localhost:8100)"
+                                              << "tcp:localhost:8100";
+        QTest::newRow("another host") << "host"
+                                      << "192.168.1.5"
+                                      << "Other host and port"
+                                      << "tcp:192.168.1.5:8001";
+        QTest::newRow("another port") << "port"
+                                      << "8002"
+                                      << "Other host and port"
+                                      << "tcp:localhost:8002";
+        QTest::newRow("serial device") << "device"
+                                       << "/tmp/kisstnc"
+                                       << "Dire Wolf (localhost:8001)"
+                                       << "serial:/tmp/kisstnc:19200";
+    }
+    void dialogSources() {
+        QFETCH(QString, action);
+        QFETCH(QString, value);
+        QFETCH(QString, presetShown);
+        QFETCH(QString, source);
+        ConnectionChoices remembered;
+        remembered.Baud = 19200;
+        ConnectDialog dialog(remembered, QDateTime::currentDateTimeUtc());
+        auto* preset = dialog.findChild<QComboBox*>("Preset");
+        if (action == "preset") {
+            preset->setCurrentIndex(value.toInt());
+            emit preset->activated(value.toInt());
+        } else if (action == "host") {
+            auto* host = dialog.findChild<QLineEdit*>("Host");
+            host->clear();
+            QTest::keyClicks(host, value);
+        } else if (action == "port") {
+            dialog.findChild<QSpinBox*>("Port")->setValue(value.toInt());
+        } else if (action == "device") {
+            dialog.findChild<QRadioButton*>("SerialSource")->setChecked(true);
+            dialog.findChild<QLineEdit*>("Device")->setText(value);
+        }
+        QCOMPARE(preset->currentText(), presetShown);
+        QCOMPARE(dialog.Request().Source, source);
+        QCOMPARE(dialog.findChild<QLineEdit*>("Host")->isEnabled(), !source.startsWith("serial"));
+        QCOMPARE(dialog.findChild<QLineEdit*>("Device")->isEnabled(), source.startsWith("serial"));
+    }
+
+    void dialogNeedsASourceAndARecording_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("no host") << "Host";
+        QTest::newRow("no recording") << "RecordingFile";
+    }
+    void dialogNeedsASourceAndARecording() {
+        QFETCH(QString, field);
+        ConnectDialog dialog(ConnectionChoices{}, QDateTime::currentDateTimeUtc());
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QPushButton* connectButton = buttons->button(QDialogButtonBox::Ok);
+        QCOMPARE(connectButton->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton->isEnabled());
+        dialog.findChild<QLineEdit*>(field)->setText("  ");
+        QVERIFY(!connectButton->isEnabled());
+    }
+
+    // The recording gets a new name from the clock each time, in the remembered folder.
+    void recordingNames() {
+        const QDateTime utc(QDate(2026, 12, 13), QTime(10, 14, 7), Qt::UTC);
+        QCOMPARE(orvella::ui::DefaultRecordingPath("/data/passes", utc),
+                 QStringLiteral("/data/passes/orvella-20261213-101407.kss"));
+        QCOMPARE(orvella::ui::DefaultRecordingPath("/data/passes", utc.toOffsetFromUtc(3600)),
+                 QStringLiteral("/data/passes/orvella-20261213-101407.kss"));
+        QVERIFY(orvella::ui::DefaultRecordingFolder().endsWith("/Orvella"));
+
+        ConnectDialog fresh(ConnectionChoices{}, utc);
+        QCOMPARE(fresh.Request().RecordingPath,
+                 orvella::ui::DefaultRecordingFolder() + "/orvella-20261213-101407.kss");
+        ConnectionChoices remembered;
+        remembered.RecordingFolder = "/data/passes";
+        ConnectDialog again(remembered, utc.addSecs(60));
+        QCOMPARE(again.Request().RecordingPath,
+                 QStringLiteral("/data/passes/orvella-20261213-101507.kss"));
+    }
+
+    void choicesAreRemembered() {
+        QSettings settings(m_folder.filePath("settings.ini"), QSettings::IniFormat);
+        const ConnectionChoices defaults = ConnectionChoices::Load(settings);
+        QCOMPARE(defaults.SourceText(), QStringLiteral("tcp:localhost:8001"));
+        QVERIFY(defaults.RecordingFolder.isEmpty());
+
+        ConnectDialog dialog(defaults, QDateTime::currentDateTimeUtc());
+        dialog.findChild<QRadioButton*>("SerialSource")->setChecked(true);
+        dialog.findChild<QLineEdit*>("Device")->setText("/dev/ttyACM0");
+        dialog.findChild<QComboBox*>("Baud")->setCurrentText("1200");
+        dialog.findChild<QLineEdit*>("Host")->setText("tnc.local");
+        dialog.findChild<QLineEdit*>("RecordingFile")->setText("/data/passes/pass-7.kss");
+        dialog.Choices().Save(settings);
+        settings.sync();
+
+        QSettings reread(m_folder.filePath("settings.ini"), QSettings::IniFormat);
+        const ConnectionChoices loaded = ConnectionChoices::Load(reread);
+        QCOMPARE(loaded.SourceText(), QStringLiteral("serial:/dev/ttyACM0:1200"));
+        QCOMPARE(loaded.Host, QStringLiteral("tnc.local"));
+        QCOMPARE(loaded.RecordingFolder, QStringLiteral("/data/passes"));
+        ConnectDialog next(loaded, QDateTime::currentDateTimeUtc());
+        QVERIFY(next.findChild<QRadioButton*>("SerialSource")->isChecked());
+        QCOMPARE(next.findChild<QComboBox*>("Baud")->currentText(), QStringLiteral("1200"));
+        QCOMPARE(next.findChild<QComboBox*>("Preset")->currentText(),
+                 QStringLiteral("Other host and port"));
+    }
+
+    // The window's own settings keep what the dialog saved, from one start to the next.
+    void choicesPersist() {
+        ConnectionChoices chosen;
+        chosen.Port = 8100;
+        chosen.RecordingFolder = m_folder.path();
+        {
+            const std::unique_ptr<QSettings> settings = orvella::ui::ConnectionSettings();
+            settings->clear();
+            chosen.Save(*settings);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        const std::unique_ptr<QSettings> settings = orvella::ui::ConnectionSettings();
+        const ConnectionChoices loaded = ConnectionChoices::Load(*settings);
+        QCOMPARE(loaded.SourceText(), QStringLiteral("tcp:localhost:8100"));
+        QCOMPARE(loaded.RecordingFolder, m_folder.path());
+        settings->clear();
+    }
+
+    // A whole session: a new run named after the recording, frames a few at a time while the
+    // user follows, scrolls back and returns, then Disconnect and the recording read again.
+    void sessionFollowsStaysAndRecords() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        QCOMPARE(m_window->State->Store.FrameCount(), SampleFrames);
+        const QString recording = m_folder.filePath("new/folder/live.kss");
+        Connect(recording);
+
+        // The earlier run is gone; files cannot be opened meanwhile.
+        QCOMPARE(m_window->State->Store.FrameCount(), 0);
+        QCOMPARE(QString::fromStdString(m_window->State->CurrentInputPath), recording);
+        QCOMPARE(m_window->Find<QListWidget>("List3")->item(0)->text(), recording);
+        QVERIFY(!m_window->Find<QScrollBar>("HScroll1")->isEnabled());
+        QCOMPARE(m_window->Find<orvella::ui::ChartAdapter>("MSChart1")->RowCount(), 0);
+        for (const char* command : {"MnuOpenKISSFile", "MenuFileOpen", "MnuConnectTNC"})
+            QVERIFY2(!m_window->Action(command)->isEnabled(), command);
+        QVERIFY(m_window->Action("MnuDisconnectTNC")->isEnabled());
+        QVERIFY(!m_window->Window->acceptDrops());
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        QTRY_VERIFY(m_window->Text("Text4").contains(": connected; no frames received yet"));
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        QCOMPARE(m_window->State->Store.FrameCount(), 0);
+
+        SendPieces(0, 10);
+        ExpectShown(10, 10);
+        QCOMPARE(m_window->Window->SelectedParameter(), orvella::input::KissDefaultParameter);
+        QVERIFY(m_window->Text("Text4").contains(": connected; 10 frames received, the last "));
+
+        auto* bar = m_window->Find<QScrollBar>("HScroll1");
+        bar->setValue(4);
+        const QStringList fourth = CellTexts(*m_window);
+        SendPieces(10, 20);
+        ExpectShown(20, 4);
+        QCOMPARE(CellTexts(*m_window), fourth);
+
+        // Back at the newest frame, the browser follows again. The pressure profile, left
+        // undrawn while its page was hidden, is drawn for the shown frame when the page comes up:
+        // the newest type-0 frame, whose pressures differ from those of the frames before it.
+        const Reread sample = ReadCapture(SamplePath("orvella-pass.kss"));
+        const int lastType0 = LastType0Slot(sample.State->Store);
+        QVERIFY(lastType0 > 21);
+        bar->setValue(20);
+        SendPieces(20, static_cast<std::size_t>(lastType0));
+        ExpectShown(lastType0, lastType0);
+        m_window->Window->ShowTab(5);
+        QCOMPARE(Lines(*m_window->Find<QListWidget>("List1")),
+                 PressureLines(m_window->State->Store.Slot(lastType0)));
+        QVERIFY(PressureLines(m_window->State->Store.Slot(lastType0)) !=
+                PressureLines(m_window->State->Store.Slot(20)));
+        m_window->Window->ShowTab(0);
+
+        SendPieces(static_cast<std::size_t>(lastType0), SampleFrames);
+        ExpectShown(SampleFrames, SampleFrames);
+
+        QVERIFY(SameFrames(m_window->State->Store, sample.State->Store, SampleFrames));
+
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        QVERIFY(!m_window->Window->Live().Active());
+        QTRY_COMPARE(m_tnc->Connected(), 0);
+        for (const char* command : {"MnuOpenKISSFile", "MenuFileOpen", "MnuConnectTNC"})
+            QVERIFY2(m_window->Action(command)->isEnabled(), command);
+        QVERIFY(!m_window->Action("MnuDisconnectTNC")->isEnabled());
+        QVERIFY(m_window->Text("Text4").endsWith(QStringLiteral("; 368 frames received")));
+        QCOMPARE(m_window->Text("Text2"), QStringLiteral("#368 / 368"));
+
+        const Reread recorded = ReadCapture(recording);
+        QVERIFY(recorded.Ok);
+        QVERIFY(SameFrames(m_window->State->Store, recorded.State->Store, SampleFrames));
+
+        // The recording is the run's input file: exports are named after it.
+        m_window->Action("WriteCSVFile")->trigger();
+        QVERIFY(QFile::exists(m_folder.filePath("new/folder/live.csv")));
+    }
+
+    // Frames arriving as fast as a replay sends them are all stored, but the screen is updated
+    // at most 20 times a second and ends on the newest frame.
+    void screenUpdatesAreCoalesced() {
+        Connect(m_folder.filePath("replay.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        std::size_t next = 0;
+        QTimer sender;
+        connect(&sender, &QTimer::timeout, this, [&] {
+            if (next < m_pieces.size())
+                m_tnc->Send(m_pieces[next++]);
+        });
+        sender.start(2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->State->Store.FrameCount(), SampleFrames,
+                                  ArrivalTimeoutMs);
+        QTRY_COMPARE(m_window->Text("Text2"), QStringLiteral("#368 / 368"));
+        const qint64 updates = m_window->Window->Live().ScreenUpdates();
+        const qint64 allowed = clock.elapsed() / orvella::ui::LiveSession::ScreenIntervalMs + 1;
+        QVERIFY2(
+            updates <= allowed,
+            qPrintable(QStringLiteral("%1 updates in %2 ms").arg(updates).arg(clock.elapsed())));
+        QCOMPARE(m_window->Find<orvella::ui::ChartAdapter>("MSChart1")->RowCount(), SampleFrames);
+    }
+
+    void fullStoreRecordsOnWithoutShowing() {
+        const QString recording = m_folder.filePath("long-pass.kss");
+        Connect(recording);
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        // The whole capture at once, as fast as loopback carries it: the window's event loop
+        // keeps turning meanwhile, so a click would be answered.
+        EventLoopGaps gaps;
+        m_tnc->Send(KissCapture(orvella::model::FrameCapacity + 7));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_window->Text("Text4").contains("; 10007 frames received, the last "),
+            ArrivalTimeoutMs);
+        qInfo("longest pause of the event loop during the flood: %lld ms", gaps.Longest());
+        QVERIFY(gaps.Longest() < ResponsiveMs);
+        QVERIFY(m_window->Text("Text4").endsWith(
+            "; store full: new frames are recorded but not shown"));
+        QCOMPARE(m_window->State->Store.FrameCount(), orvella::model::FrameCapacity);
+        QTRY_COMPARE(m_window->Text("Text2"), QStringLiteral("#10000 / 10000"));
+
+        m_window->Window->Live().Disconnect();
+        const Reread recorded = ReadCapture(recording);
+        QCOMPARE(recorded.State->Store.FrameCount(), orvella::model::FrameCapacity);
+        QCOMPARE(recorded.Dropped, 7);
+    }
+
+    // An export's message is not overwritten by the next frame or tick of the clock at once;
+    // the session's status comes back a few seconds later.
+    void otherMessagesStayAWhile() {
+        Connect(m_folder.filePath("held.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 2);
+        ExpectShown(2, 2);
+        m_window->Action("WriteCSVFile")->trigger();
+        const QString written = m_folder.filePath("held.csv") + " has been written";
+        QCOMPARE(m_window->Text("Text4"), written);
+        SendPieces(2, 4);
+        ExpectShown(4, 4);
+        QTest::qWait(orvella::ui::LiveSession::ClockIntervalMs * 3 / 2);
+        QCOMPARE(m_window->Text("Text4"), written);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_window->Text("Text4").contains(": connected; 4 frames received, the last "),
+            orvella::ui::LiveSession::ForeignTextHoldMs + 3000);
+    }
+
+    void closingTheWindowEndsTheSession() {
+        const QString recording = m_folder.filePath("closed.kss");
+        Connect(recording);
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 5);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->State->Store.FrameCount(), 5, ArrivalTimeoutMs);
+        m_window->Window->close();
+        QVERIFY(!m_window->Window->Live().Active());
+        QTRY_COMPARE(m_tnc->Connected(), 0);
+        QVERIFY(SameFrames(m_window->State->Store, ReadCapture(recording).State->Store, 5));
+    }
+
+    void sourceThatCannotBeUsed() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        Connect(m_folder.filePath("never.kss"), "tcp:localhost");
+        QVERIFY(!m_window->Window->Live().Active());
+        QVERIFY(m_window->Text("Text4").startsWith("tcp:localhost cannot be used: "));
+        QCOMPARE(m_window->State->Store.FrameCount(), SampleFrames);
+        QVERIFY(m_window->Action("MnuOpenKISSFile")->isEnabled());
+        QVERIFY(!QFile::exists(m_folder.filePath("never.kss")));
+    }
+
+    // Nothing listens: the state says so, and the window keeps trying.
+    void refusedConnectionIsShown() {
+        const quint16 port = m_tnc->Port();
+        m_tnc = std::make_unique<TestTnc>();
+        Connect(m_folder.filePath("refused.kss"), QStringLiteral("tcp:127.0.0.1:%1").arg(port));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Text("Text4").contains("retrying in"), ArrivalTimeoutMs);
+        QVERIFY(m_window->Window->Live().Active());
+    }
+
+    // A serial TNC: frames arrive through the device; when it goes away (a USB TNC unplugged)
+    // the session ends by itself, with the frames kept and the reason shown.
+    void serialTncThatGoesAway() {
+        Connect(m_folder.filePath("never.kss"), "serial:" + m_folder.filePath("no-tnc"));
+        QVERIFY(!m_window->Window->Live().Active());
+        QVERIFY2(m_window->Text("Text4").contains(": cannot open "),
+                 qPrintable(m_window->Text("Text4")));
+        QVERIFY(m_window->Action("MnuConnectTNC")->isEnabled());
+
+        int master = -1;
+        int slave = -1;
+        char device[256] = {};
+        QVERIFY(::openpty(&master, &slave, device, nullptr, nullptr) == 0);
+        Connect(m_folder.filePath("serial.kss"), QStringLiteral("serial:%1:9600").arg(device));
+        ::close(slave);
+        QVERIFY(m_window->Window->Live().Active());
+        QByteArray bytes;
+        for (std::size_t piece = 0; piece < 3; ++piece)
+            bytes += m_pieces[piece];
+        QCOMPARE(::write(master, bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                 static_cast<ssize_t>(bytes.size()));
+        ExpectShown(3, 3);
+        ::close(master);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Window->Live().Active(), ArrivalTimeoutMs);
+        QVERIFY2(m_window->Text("Text4").contains(": connection lost: "),
+                 qPrintable(m_window->Text("Text4")));
+        QVERIFY(m_window->Text("Text4").endsWith("; 3 frames received"));
+        QVERIFY(m_window->Action("MnuOpenKISSFile")->isEnabled());
+        QVERIFY(!m_window->Action("MnuDisconnectTNC")->isEnabled());
+        QCOMPARE(m_window->Text("Text2"), QStringLiteral("#3 / 3"));
+        QVERIFY(SameFrames(m_window->State->Store,
+                           ReadCapture(m_folder.filePath("serial.kss")).State->Store, 3));
+    }
+
+    // Reception goes on when the recording cannot be written; the user is told at once.
+    void recordingThatCannotBeWritten() {
+        Connect("/proc/orvella-no-such-folder/pass.kss");
+        QTRY_VERIFY(RecordingFailedBox() != nullptr);
+        QVERIFY(RecordingFailedBox()->text().contains("/proc/orvella-no-such-folder/pass.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->State->Store.FrameCount(), 3, ArrivalTimeoutMs);
+        QTRY_VERIFY(m_window->Text("Text4").contains("; not recording: "));
+        RecordingFailedBox()->close();
+    }
+
+private:
+    void Connect(const QString& recording, const QString& source = {}) {
+        m_window->Connector.Answers = {{source.isEmpty() ? m_tnc->Source() : source, recording}};
+        m_window->Action("MnuConnectTNC")->trigger();
+    }
+
+    void SendPieces(std::size_t first, std::size_t end) {
+        QByteArray bytes;
+        for (std::size_t piece = first; piece < end; ++piece)
+            bytes += m_pieces[piece];
+        m_tnc->Send(bytes);
+    }
+
+    // count frames stored, the browser over all of them at slot shown, the chart as long.
+    void ExpectShown(int count, int shown) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->State->Store.FrameCount(), count, ArrivalTimeoutMs);
+        QTRY_COMPARE(m_window->Text("Text2"), QStringLiteral("#%1 / %2").arg(shown).arg(count));
+        const auto* bar = m_window->Find<QScrollBar>("HScroll1");
+        QVERIFY(bar->isEnabled());
+        QCOMPARE(bar->maximum(), count);
+        QCOMPARE(bar->value(), shown);
+        QCOMPARE(m_window->Find<orvella::ui::ChartAdapter>("MSChart1")->RowCount(), count);
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<TestTnc> m_tnc = std::make_unique<TestTnc>();
+    std::unique_ptr<WindowUnderTest> m_window;
+    std::vector<QByteArray> m_pieces;
+};
+
+QTEST_MAIN(LiveWindowTest)
+#include "live_window_tests.moc"
