@@ -10,6 +10,7 @@
 
 #include "input/load_observer.h"
 #include "live/live_receiver.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::ui {
 
@@ -197,7 +198,7 @@ void LiveSession::UpdateScreen() {
         m_firstScreen = false;
         FollowNewFrames();
         // The first frame is shown as a KISS file's frames are: its default parameter selected.
-        m_views.Browser.OnFileLoaded(input::KissDefaultParameter);
+        m_views.Browser.OnFileLoaded(model::KissDefaultParameter);
     } else {
         const bool following = m_views.HScroll1.value() == m_views.HScroll1.maximum();
         FollowNewFrames();

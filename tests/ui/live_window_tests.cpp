@@ -25,6 +25,7 @@
 
 #include "input/kiss_reader.h"
 #include "input/load_observer.h"
+#include "model/parameter_indices.h"
 #include "test_tnc.h"
 #include "ui/connect_dialog.h"
 #include "ui/live_session.h"
@@ -364,7 +365,7 @@ private slots:
 
         SendPieces(0, 10);
         ExpectShown(10, 10);
-        QCOMPARE(m_window->Window->SelectedParameter(), orvella::input::KissDefaultParameter);
+        QCOMPARE(m_window->Window->SelectedParameter(), orvella::model::KissDefaultParameter);
         QVERIFY(m_window->Text("Text4").contains(": connected; 10 frames received, the last "));
 
         auto* bar = m_window->Find<QScrollBar>("HScroll1");
