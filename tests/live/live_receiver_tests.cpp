@@ -303,8 +303,11 @@ void LiveReceiverTests::floodAndGarbageKeepMemoryBoundedAndLoseNoFrame() {
     const auto counters = BootCounters(session.state->Store);
     QCOMPARE(counters.front(), 1);
     QCOMPARE(counters.back(), model::FrameCapacity);
-    // 40 MB went through; what stays is the socket's bounded buffer and one frame's bytes.
-    QVERIFY2(ResidentKilobytes() - residentBefore < 16 * 1024,
+    // 40 MB went through; what stays is the socket's bounded buffer and one frame's bytes, beside
+    // the store's fixed slots, whose pages the system gives only as frames are first written.
+    constexpr long StoreKilobytes =
+        static_cast<long>(model::FrameCapacity * sizeof(model::TelemetryFrame) / 1024);
+    QVERIFY2(ResidentKilobytes() - residentBefore < 16 * 1024 + StoreKilobytes,
              qPrintable(QString::number(ResidentKilobytes() - residentBefore)));
     session.receiver->Stop();
     // Every frame is in the recording, the ones the store had no room for too.
