@@ -277,6 +277,21 @@ private slots:
         QCOMPARE(QString::fromStdString(m_window->Window->Settings().ImagePath), imagePath);
     }
 
+    // A window test's own window reads no "conf.ini" that happens to lie in the temporary folder.
+    void strayTemporarySettingsFileIsNotRead() {
+        QVERIFY(WriteText(m_folder->filePath("conf.ini"), "SCREENSHOT=no"));
+        const bool hadTemporaryFolder = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray oldTemporaryFolder = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_folder->path()));
+        QCOMPARE(QDir::tempPath(), m_folder->path());
+        m_window = std::make_unique<WindowUnderTest>();
+        if (hadTemporaryFolder)
+            qputenv("TMPDIR", oldTemporaryFolder);
+        else
+            qunsetenv("TMPDIR");
+        QVERIFY(!m_window->Find("Command1")->isHidden());
+    }
+
     void installedSnapshotMakesItsFolderAndSaysWhere() {
         m_window = std::make_unique<WindowUnderTest>(m_folder->filePath("bin"));
         const QString shots = m_user->Home() + QStringLiteral("/Pictures/Orvella");
