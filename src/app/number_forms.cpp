@@ -220,12 +220,7 @@ std::string WholeNumberText(double value) {
     return std::to_string(RoundToInt32(value));
 }
 
-char* WriteTwoDecimals(char* out, double value, std::string_view decimalSign) {
-    if (value == 0.0) {
-        // Every frame holds zeros at the other frame type's values: half of what is written.
-        *out = '0';
-        return WriteDigitPair(WriteText(out + 1, decimalSign), 0);
-    }
+char* WriteTwoDecimalsNonZero(char* out, double value, std::string_view decimalSign) {
     if (!std::isfinite(value))
         return WriteText(out, std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf"));
     // Nearly every value takes the fast path; the digit-by-digit one defines the result.

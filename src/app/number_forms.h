@@ -25,7 +25,9 @@ void AppendTwoDecimals(std::string& out, double value, std::string_view decimalS
 inline constexpr std::size_t MaxTwoDecimalsLength = 312;
 // The same written at out, which has room for MaxTwoDecimalsLength + decimalSign.size()
 // characters; returns the end of the text (the exports' path).
-char* WriteTwoDecimals(char* out, double value, std::string_view decimalSign);
+inline char* WriteTwoDecimals(char* out, double value, std::string_view decimalSign);
+// WriteTwoDecimals of a value other than zero.
+char* WriteTwoDecimalsNonZero(char* out, double value, std::string_view decimalSign);
 
 // The longest text of WriteShortest: std::to_chars needs at most 24 characters for a double.
 inline constexpr std::size_t MaxShortestLength = 24;
@@ -39,5 +41,18 @@ std::string HexadecimalText(double value);
 // "1025.64": at most 15 significant digits, no trailing zeros, no decimal sign when whole;
 // very large or small values as "1.5E-07".
 std::string GeneralNumberText(double value, std::string_view decimalSign);
+
+// Every frame holds zeros at the other frame type's values, half of what the exports write: they
+// take no call.
+inline char* WriteTwoDecimals(char* out, double value, std::string_view decimalSign) {
+    if (value != 0.0)
+        return WriteTwoDecimalsNonZero(out, value, decimalSign);
+    *out = '0';
+    for (char c : decimalSign)
+        *++out = c;
+    out[1] = '0';
+    out[2] = '0';
+    return out + 3;
+}
 
 }  // namespace orvella::app
