@@ -75,6 +75,7 @@ struct LiveReceiver::Impl {
     bool connected = false;
     bool lost = false;  // the current connection's loss was handled
     bool finished = false;
+    bool destroying = false;  // no signals from the destructor
 
     QString stateText;
     qint64 telemetryFrames = 0;
@@ -242,7 +243,8 @@ void LiveReceiver::Impl::CloseRecording() {
 }
 
 void LiveReceiver::Impl::RecordingProblem(const QString& reason) {
-    emit q.RecordingFailed(reason);
+    if (!destroying)
+        emit q.RecordingFailed(reason);
 }
 
 void LiveReceiver::Impl::SetState(const QString& text) {
@@ -282,7 +284,8 @@ LiveReceiver::LiveReceiver(model::AppState& state, SourceSpec source, QString re
       m_impl(std::make_unique<Impl>(*this, state, std::move(source), std::move(recordingPath))) {}
 
 LiveReceiver::~LiveReceiver() {
-    m_impl->finished = true;  // no signals while the object goes away
+    m_impl->finished = true;
+    m_impl->destroying = true;
     m_impl->CloseRecording();
 }
 

@@ -55,7 +55,9 @@ public:
 
     const SourceSpec& Source() const;
     // "connecting", "connected", "connection lost: REASON, retrying in N s", "cannot connect:
-    // REASON, retrying in N s", "disconnected", "closed by the source", ...
+    // REASON, retrying in N s", "disconnected" (after Stop()); with a single connection
+    // "closed: REASON" or "cannot connect: REASON"; a serial source "cannot open DEVICE: REASON"
+    // or "connection lost: the device is gone (REASON)".
     QString StateText() const;
     bool IsConnected() const;
     qint64 TelemetryFramesReceived() const;

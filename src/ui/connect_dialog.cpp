@@ -21,6 +21,7 @@ namespace {
 
 const QString SettingsGroup = QStringLiteral("LiveConnection");
 const QString CustomPresetLabel = QStringLiteral("Other host and port");
+constexpr int DialogWidth = 520;
 
 QWidget* Indented(QLayout* content) {
     auto* box = new QWidget;
@@ -82,13 +83,22 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
       m_tcp(new QRadioButton(QStringLiteral("KISS over TCP from a software TNC"))),
       m_serial(new QRadioButton(QStringLiteral("Serial TNC"))),
       m_preset(new QComboBox),
-      m_host(new QLineEdit(choices.Host)),
+      m_host(new QLineEdit),
       m_port(new QSpinBox),
-      m_device(new QLineEdit(choices.Device)),
+      m_device(new QLineEdit),
       m_baud(new QComboBox),
-      m_recording(new QLineEdit) {
+      m_recording(new QLineEdit),
+      m_browse(new QPushButton(QStringLiteral("Browse…"))) {
     setObjectName(QStringLiteral("ConnectDialog"));
     setWindowTitle(QStringLiteral("Connect to TNC"));
+    NameFields();
+    LayOut();
+    Fill(choices, now);
+    ConnectFields();
+    UpdateEnabled();
+}
+
+void ConnectDialog::NameFields() {
     m_tcp->setObjectName(QStringLiteral("TcpSource"));
     m_serial->setObjectName(QStringLiteral("SerialSource"));
     m_preset->setObjectName(QStringLiteral("Preset"));
@@ -97,23 +107,10 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
     m_device->setObjectName(QStringLiteral("Device"));
     m_baud->setObjectName(QStringLiteral("Baud"));
     m_recording->setObjectName(QStringLiteral("RecordingFile"));
+    m_browse->setObjectName(QStringLiteral("BrowseRecording"));
+}
 
-    for (const TncPreset& preset : TncPresets)
-        m_preset->addItem(QString::fromUtf8(preset.Label));
-    m_preset->addItem(CustomPresetLabel);
-    m_port->setRange(1, 65535);
-    m_port->setValue(choices.Port);
-    for (const qint32 baud : SerialBaudRates)
-        m_baud->addItem(QString::number(baud), baud);
-    const int baudIndex = m_baud->findData(choices.Baud);
-    m_baud->setCurrentIndex(baudIndex >= 0 ? baudIndex : m_baud->findData(9600));
-    m_device->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
-    const QString folder =
-        choices.RecordingFolder.isEmpty() ? DefaultRecordingFolder() : choices.RecordingFolder;
-    m_recording->setText(QDir::toNativeSeparators(DefaultRecordingPath(folder, now)));
-    (choices.Serial ? m_serial : m_tcp)->setChecked(true);
-    MatchPreset();
-
+void ConnectDialog::LayOut() {
     auto* tcpFields = new QFormLayout;
     tcpFields->addRow(QStringLiteral("Preset:"), m_preset);
     tcpFields->addRow(QStringLiteral("Host:"), m_host);
@@ -121,13 +118,13 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
     auto* serialFields = new QFormLayout;
     serialFields->addRow(QStringLiteral("Device:"), m_device);
     serialFields->addRow(QStringLiteral("Baud:"), m_baud);
-    auto* browse = new QPushButton(QStringLiteral("Browse…"));
-    browse->setObjectName(QStringLiteral("BrowseRecording"));
     auto* recordingRow = new QHBoxLayout;
     recordingRow->addWidget(m_recording, 1);
-    recordingRow->addWidget(browse);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    m_connect = buttons->button(QDialogButtonBox::Ok);
+    recordingRow->addWidget(m_browse);
+    auto* recordingFields = new QFormLayout;
+    recordingFields->addRow(QStringLiteral("Record to:"), recordingRow);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_connect = m_buttons->button(QDialogButtonBox::Ok);
     m_connect->setText(QStringLiteral("Connect"));
 
     auto* page = new QVBoxLayout(this);
@@ -135,22 +132,41 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
     page->addWidget(Indented(tcpFields));
     page->addWidget(m_serial);
     page->addWidget(Indented(serialFields));
-    auto* recordingFields = new QFormLayout;
-    recordingFields->addRow(QStringLiteral("Record to:"), recordingRow);
     page->addLayout(recordingFields);
-    page->addWidget(buttons);
-    resize(520, sizeHint().height());
+    page->addWidget(m_buttons);
+    resize(DialogWidth, sizeHint().height());
+}
 
+void ConnectDialog::Fill(const ConnectionChoices& choices, const QDateTime& now) {
+    for (const TncPreset& preset : TncPresets)
+        m_preset->addItem(QString::fromUtf8(preset.Label));
+    m_preset->addItem(CustomPresetLabel);
+    m_host->setText(choices.Host);
+    m_port->setRange(1, 65535);
+    m_port->setValue(choices.Port);
+    m_device->setText(choices.Device);
+    m_device->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+    for (const qint32 baud : SerialBaudRates)
+        m_baud->addItem(QString::number(baud), baud);
+    const int baudIndex = m_baud->findData(choices.Baud);
+    m_baud->setCurrentIndex(baudIndex >= 0 ? baudIndex : m_baud->findData(live::DefaultBaud));
+    const QString folder =
+        choices.RecordingFolder.isEmpty() ? DefaultRecordingFolder() : choices.RecordingFolder;
+    m_recording->setText(QDir::toNativeSeparators(DefaultRecordingPath(folder, now)));
+    (choices.Serial ? m_serial : m_tcp)->setChecked(true);
+    MatchPreset();
+}
+
+void ConnectDialog::ConnectFields() {
     connect(m_preset, &QComboBox::activated, this, &ConnectDialog::ApplyPreset);
     connect(m_host, &QLineEdit::textEdited, this, &ConnectDialog::MatchPreset);
     connect(m_port, &QSpinBox::valueChanged, this, &ConnectDialog::MatchPreset);
     for (QLineEdit* field : {m_host, m_device, m_recording})
         connect(field, &QLineEdit::textChanged, this, &ConnectDialog::UpdateEnabled);
     connect(m_tcp, &QRadioButton::toggled, this, &ConnectDialog::UpdateEnabled);
-    connect(browse, &QPushButton::clicked, this, &ConnectDialog::BrowseRecording);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    UpdateEnabled();
+    connect(m_browse, &QPushButton::clicked, this, &ConnectDialog::BrowseRecording);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 ConnectionChoices ConnectDialog::Choices() const {

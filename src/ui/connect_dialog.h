@@ -11,7 +11,10 @@
 #include <memory>
 #include <optional>
 
+#include "live/live_receiver.h"
+
 class QComboBox;
+class QDialogButtonBox;
 class QLineEdit;
 class QRadioButton;
 class QSettings;
@@ -49,7 +52,7 @@ struct ConnectionChoices {
     QString Host = QStringLiteral("localhost");
     int Port = 8001;
     QString Device = QStringLiteral("/dev/ttyUSB0");
-    qint32 Baud = 9600;
+    qint32 Baud = live::DefaultBaud;
     QString RecordingFolder;  // empty: DefaultRecordingFolder()
 
     // "tcp:HOST:PORT" or "serial:PATH:BAUD".
@@ -80,6 +83,10 @@ public:
     ConnectRequest Request() const;
 
 private:
+    void NameFields();
+    void LayOut();
+    void Fill(const ConnectionChoices& choices, const QDateTime& now);
+    void ConnectFields();
     QString RecordingPath() const;
     void ApplyPreset(int index);
     // Shows the preset that matches host and port, or the custom entry.
@@ -95,7 +102,9 @@ private:
     QLineEdit* m_device;
     QComboBox* m_baud;
     QLineEdit* m_recording;
-    QPushButton* m_connect;
+    QPushButton* m_browse;
+    QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_connect = nullptr;
 };
 
 // How the window asks for a connection; tests put a scripted one in its place.

@@ -291,7 +291,7 @@ void LiveReceiverTests::floodAndGarbageKeepMemoryBoundedAndLoseNoFrame() {
     stream.Frame(Telemetry(Frames + 1));
     // Measured with the test's own copy of the bytes already made; the sender's copy is gone by
     // the end, when every frame has arrived.
-    const long residentBefore = ResidentKilobytes();
+    [[maybe_unused]] const long residentBefore = ResidentKilobytes();
     tnc.Flood(stream.Get());
     QVERIFY(QTest::qWaitFor(
         [&] { return session.receiver->TelemetryFramesReceived() >= Frames + 1; }, 60000));
@@ -303,12 +303,14 @@ void LiveReceiverTests::floodAndGarbageKeepMemoryBoundedAndLoseNoFrame() {
     const auto counters = BootCounters(session.state->Store);
     QCOMPARE(counters.front(), 1);
     QCOMPARE(counters.back(), model::FrameCapacity);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory in quarantine
     // 40 MB went through; what stays is the socket's bounded buffer and one frame's bytes, beside
     // the store's fixed slots, whose pages the system gives only as frames are first written.
     constexpr long StoreKilobytes =
         static_cast<long>(model::FrameCapacity * sizeof(model::TelemetryFrame) / 1024);
     QVERIFY2(ResidentKilobytes() - residentBefore < 16 * 1024 + StoreKilobytes,
              qPrintable(QString::number(ResidentKilobytes() - residentBefore)));
+#endif
     session.receiver->Stop();
     // Every frame is in the recording, the ones the store had no room for too.
     model::AppState reread;

@@ -50,8 +50,14 @@ constexpr int SampleFrames = 368;
 // Generous for a loaded 2-core machine; the frames take milliseconds on loopback.
 constexpr int ArrivalTimeoutMs = 20000;
 // A window that does not answer for a second looks hung; the flood below pauses the event loop
-// for about 100 ms at a time on a loaded 2-core machine, more under the sanitizers.
-constexpr qint64 ResponsiveMs = 1000;
+// for about 100 ms at a time on a loaded 2-core machine, and five times as long under
+// AddressSanitizer, which is given room accordingly.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 SanitizerSlowdown = 4;
+#else
+constexpr qint64 SanitizerSlowdown = 1;
+#endif
+constexpr qint64 ResponsiveMs = 1000 * SanitizerSlowdown;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);

@@ -2,6 +2,7 @@
 // lines. Set ORVELLA_SCREENSHOT_DIR to also write the pictures as PNG files for a look.
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "ui/plots/chart_adapter.h"
@@ -114,6 +115,7 @@ private slots:
     void PressureProfileFillsListAndChart_data();
     void PressureProfileFillsListAndChart();
     void PressureProfileShownTwiceIsTheSame();
+    void PressureListKeepsItsPlaceForTheNextFrame();
 };
 
 void PlotsWidgetTest::DrawingAreaPlacesCoordinatesOnPixelsHalvesToEven_data() {
@@ -361,6 +363,25 @@ void PlotsWidgetTest::PressureProfileShownTwiceIsTheSame() {
     QCOMPARE(chart2.RowCount(), 60);
     QCOMPARE(chart2.CellValue(60, 1), 879.12);
     QCOMPARE(chart2.RenderToImage(), drawnOnce);
+}
+
+// Frames follow each other quickly in a live session: the user's place in the list stays.
+void PlotsWidgetTest::PressureListKeepsItsPlaceForTheNextFrame() {
+    TelemetryFrame next;
+    next.Values[67 + 45] = 12.5;
+    QListWidget list1;
+    ChartAdapter chart2;
+    list1.resize(200, 100);
+    list1.show();
+    orvella::ui::ShowPressureProfile(TelemetryFrame{}, list1, chart2, ".");
+    list1.setCurrentRow(44);
+    list1.scrollToItem(list1.item(44));
+    const int scrolled = list1.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    orvella::ui::ShowPressureProfile(next, list1, chart2, ".");
+    QCOMPARE(list1.item(44)->text(), QStringLiteral("P45 : 12.5 mbar"));
+    QCOMPARE(list1.currentRow(), 44);
+    QCOMPARE(list1.verticalScrollBar()->value(), scrolled);
 }
 
 QTEST_MAIN(PlotsWidgetTest)

@@ -30,9 +30,19 @@ std::vector<QString> PressureLines(const model::TelemetryFrame& frame,
 
 void ShowPressureProfile(const model::TelemetryFrame& frame, QListWidget& list1,
                          ChartAdapter& chart2, std::string_view decimalSign) {
-    list1.clear();
-    for (const QString& line : PressureLines(frame, decimalSign))
-        list1.addItem(line);
+    const std::vector<QString> lines = PressureLines(frame, decimalSign);
+    // A live session shows a new frame several times a second: the list keeps its items, and so
+    // the user's selection and scroll position, and only the lines that change are set.
+    if (list1.count() != static_cast<int>(lines.size())) {
+        list1.clear();
+        for (const QString& line : lines)
+            list1.addItem(line);
+    }
+    for (int row = 0; row < list1.count(); ++row) {
+        QListWidgetItem& item = *list1.item(row);
+        if (item.text() != lines[static_cast<std::size_t>(row)])
+            item.setText(lines[static_cast<std::size_t>(row)]);
+    }
 
     chart2.SetRowCount(PressureCount);
     for (int k = 1; k <= PressureCount; ++k) {

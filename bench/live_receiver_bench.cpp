@@ -1,0 +1,96 @@
+// The live receiver alone, as the window uses it: KISS over loopback TCP from a TNC thread into
+// the deframer, the live frame handling, the decoder, the store and the recording, on the
+// benchmark's thread and event loop. The CPU time is that thread's, so the TNC thread is not
+// counted. Target: at least 200,000 telemetry frames per second on one core.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "bench_files.h"
+#include "live/live_receiver.h"
+
+namespace {
+
+constexpr int CaptureFrames = 100000;
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+int ListenOnLoopback(quint16& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(fd, 1) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+void ServeOnce(int listener, const std::string& bytes) {
+    const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    for (std::size_t sent = 0; client >= 0 && sent < bytes.size();) {
+        const ssize_t got = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (got <= 0)
+            break;
+        sent += static_cast<std::size_t>(got);
+    }
+    if (client >= 0)
+        ::close(client);
+}
+
+void LiveReceiverOverLoopback(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "bench-live-receiver";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const std::string capture =
+        ReadWhole(orvella::bench::GeneratedCapture("receiver.kss", CaptureFrames, false));
+    const std::string recording = orvella::bench::Scratch().File("receiver-recording.kss");
+    auto appState = std::make_unique<orvella::model::AppState>();
+    for (auto _ : state) {
+        ::unlink(recording.c_str());
+        appState->Store.BeginRun();
+        quint16 port = 0;
+        const int listener = ListenOnLoopback(port);
+        std::thread tnc(ServeOnce, listener, std::cref(capture));
+        orvella::live::SourceSpec source;
+        source.host = QStringLiteral("127.0.0.1");
+        source.port = port;
+        orvella::live::LiveReceiver receiver(*appState, source, QString::fromStdString(recording));
+        receiver.SetSingleConnection(true);
+        QEventLoop loop;
+        QObject::connect(&receiver, &orvella::live::LiveReceiver::Finished, &loop,
+                         &QEventLoop::quit);
+        receiver.Start();
+        loop.exec();
+        tnc.join();
+        ::close(listener);
+        if (receiver.TelemetryFramesReceived() != CaptureFrames) {
+            state.SkipWithError("not every frame arrived");
+            break;
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * CaptureFrames, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(LiveReceiverOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
