@@ -10,7 +10,7 @@
 #include "app/exports.h"
 #include "app/input_guard.h"
 #include "app/value_format.h"
-#include "cli/live_command.h"
+#include "cli/qt_commands.h"
 #include "input/byte_source.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
@@ -283,8 +283,8 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         std::fputs(UsageText, err);
         return UsageError;
     }
-    if (args.front() == "live")
-        return RunLiveCommand(args, out, err);
+    if (IsQtCommand(args))
+        return RunQtCommand(args, out, err);
     const auto parsed = ParseArgs(args);
     if (const auto* problem = std::get_if<UsageProblem>(&parsed)) {
         std::fprintf(err, "orvella-decode: %s\n\n%s", problem->Message.c_str(), UsageText);

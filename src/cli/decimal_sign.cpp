@@ -1,11 +1,12 @@
 #include "cli/decimal_sign.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+
+#include "cli/helper_path.h"
 
 namespace orvella::cli {
 
@@ -20,18 +21,10 @@ constexpr const char* HelperFunction = "OrvellaSystemDecimalSign";
 
 using DecimalSignFunction = int (*)(char*, int);
 
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path();
-}
-
 // Installed, the helper lies in its own library folder; in the build tree, beside the program.
 void* OpenHelper(std::string& problems) {
-    const std::filesystem::path folder = ProgramFolder();
-    const std::array<std::filesystem::path, 2> candidates = {
-        folder / ORVELLA_LOCALE_HELPER_DIR / HelperName, folder / HelperName};
-    for (const std::filesystem::path& candidate : candidates) {
+    for (const std::filesystem::path& candidate :
+         HelperCandidates(HelperName, ORVELLA_LOCALE_HELPER_DIR)) {
         if (void* helper = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
             return helper;
         problems += problems.empty() ? "" : "; ";

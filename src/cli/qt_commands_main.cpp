@@ -1,0 +1,18 @@
+// orvella-decode-qt: the commands of orvella-decode that run on Qt's event loop. orvella-decode
+// starts it in its own place; it takes the same words.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/live_command.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "live")
+        return orvella::cli::RunLiveCommand(args, stdout, stderr);
+    std::fputs("orvella-decode-qt: started by orvella-decode for its live command; run that\n",
+               stderr);
+    return orvella::cli::UsageError;
+}
