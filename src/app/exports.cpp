@@ -1,6 +1,5 @@
 #include "app/exports.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "app/number_forms.h"
@@ -39,28 +38,31 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-void AppendShortest(std::string& out, double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+}  // namespace
+
+void AppendCsvHeader(std::string& out) {
+    for (const model::CatalogueEntry& entry : model::ParameterCatalogue) {
+        out += Utf8ToCp1252(entry.Name);
+        out += ';';
+    }
+    out += LineEnd;
 }
 
-}  // namespace
+void AppendCsvRow(std::string& out, const model::TelemetryFrame& frame,
+                  std::string_view decimalSign) {
+    for (double value : frame.Values) {
+        AppendTwoDecimals(out, value, decimalSign);
+        out += ';';
+    }
+    out += LineEnd;
+}
 
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink) {
     std::string buffer;
     buffer.reserve(FlushThreshold + 4096);
-    for (const model::CatalogueEntry& entry : model::ParameterCatalogue) {
-        buffer += Utf8ToCp1252(entry.Name);
-        buffer += ';';
-    }
-    buffer += LineEnd;
+    AppendCsvHeader(buffer);
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
-        for (double value : store.Slot(slot).Values) {
-            AppendTwoDecimals(buffer, value, decimalSign);
-            buffer += ';';
-        }
-        buffer += LineEnd;
+        AppendCsvRow(buffer, store.Slot(slot), decimalSign);
         FlushIfFull(buffer, sink);
     }
     sink.Write(buffer);
@@ -99,19 +101,22 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
     sink.Write(text);
 }
 
+void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
+    out += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
+    AppendJsonString(out, Cp1252ToUtf8(frame.Timestamp));
+    out += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[3])) + ",\"values\":[";
+    for (std::size_t i = 0; i < frame.Values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        AppendShortestRoundTrip(out, frame.Values[i]);
+    }
+    out += "]}\n";
+}
+
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {
     std::string buffer;
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
-        const model::TelemetryFrame& frame = store.Slot(slot);
-        buffer += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
-        AppendJsonString(buffer, Cp1252ToUtf8(frame.Timestamp));
-        buffer += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[3])) + ",\"values\":[";
-        for (std::size_t i = 0; i < frame.Values.size(); ++i) {
-            if (i > 0)
-                buffer += ',';
-            AppendShortest(buffer, frame.Values[i]);
-        }
-        buffer += "]}\n";
+        AppendJsonLine(buffer, slot, store.Slot(slot));
         FlushIfFull(buffer, sink);
     }
     sink.Write(buffer);

@@ -4,6 +4,7 @@
 // the report are Windows-1252 text with CR LF line ends.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace orvella::app {
 // Header of the 248 names with their trailing blanks, then one line per slot 1..FrameCount with
 // every value in two decimals; each field ends with ";".
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink);
+// The header line and one frame's line of that file, for writers that take frames one by one.
+void AppendCsvHeader(std::string& out);
+void AppendCsvRow(std::string& out, const model::TelemetryFrame& frame,
+                  std::string_view decimalSign);
 
 inline constexpr std::string_view ReportTitle =
     "Orvella Telemetry Decoder   by the Orvella ground segment";
@@ -29,5 +34,7 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
 // One JSON object per stored frame, in slot order: slot, time stamp (as UTF-8), frame type and the
 // 248 values in shortest round-trip form.
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink);
+// The line of one frame, numbered slot.
+void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame);
 
 }  // namespace orvella::app

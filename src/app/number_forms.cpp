@@ -169,4 +169,10 @@ std::string GeneralNumberText(double value, std::string_view decimalSign) {
     return general;
 }
 
+void AppendShortestRoundTrip(std::string& out, double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
 }  // namespace orvella::app

@@ -19,6 +19,10 @@ std::string TwoDecimalsText(double value, std::string_view decimalSign);
 // The same, appended to out (the CSV writer's fast path).
 void AppendTwoDecimals(std::string& out, double value, std::string_view decimalSign);
 
+// The shortest text that reads back as the same double ("0.1", "357120", "1e+21"), appended to
+// out: the exact value for machines (JSON lines, database points).
+void AppendShortestRoundTrip(std::string& out, double value);
+
 // "A0": the value rounded as RoundToInt32 in upper-case hexadecimal without leading zeros.
 std::string HexadecimalText(double value);
 

@@ -9,6 +9,7 @@
 #include "app/export_path.h"
 #include "app/exports.h"
 #include "app/value_format.h"
+#include "cli/station_export.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
 
@@ -19,8 +20,8 @@ namespace {
 constexpr const char* UsageText =
     "Usage: orvella-decode COMMAND [OPTIONS] FILE...\n"
     "\n"
-    "Reads the KISS capture files or hex log files in the order given (one load run, at most\n"
-    "10000 frames) and exports the decoded telemetry frames.\n"
+    "Reads the KISS capture files, hex log files or SatNOGS frame exports in the order given\n"
+    "(one load run, at most 10000 frames, unless --all) and exports the decoded telemetry frames.\n"
     "\n"
     "Commands:\n"
     "  csv      every frame's 248 values, two decimals, ';'-separated (Windows-1252, CR LF);\n"
@@ -29,10 +30,30 @@ constexpr const char* UsageText =
     "           default output: the last file read with the extension .tlm\n"
     "  jsonl    one JSON object per frame: slot, timestamp, type and the 248 values in\n"
     "           shortest round-trip form; default output: standard output\n"
+    "  influx   InfluxDB line protocol, one point per frame: measurement orvella, tag\n"
+    "           frame_type, the parameters of the frame's layout, time in milliseconds;\n"
+    "           frames without a time stamp are skipped and counted; default output:\n"
+    "           standard output\n"
     "\n"
     "Options:\n"
-    "  --format kiss|log  read every file as a KISS capture or as a hex log; by default a\n"
-    "                     .kss extension (any case) means KISS and anything else a hex log\n"
+    "  --format kiss|log|satnogs\n"
+    "                     read every file as a KISS capture, a hex log or a SatNOGS export\n"
+    "                     (YYYY-MM-DD HH:MM:SS|HEX lines); by default a file whose first\n"
+    "                     non-empty line has the SatNOGS form is one, a .kss extension (any\n"
+    "                     case) means KISS and anything else a hex log\n"
+    "  --all              csv, jsonl, influx: every frame of every file, written as it is read\n"
+    "                     (constant memory); csv's default output is named after the last file\n"
+    "                     given\n"
+    "  --unique           skip a frame whose 204 payload bytes equal those of a frame kept\n"
+    "                     before in the run (several stations receive the same frame); with\n"
+    "                     --all the payloads of the last 100000 kept frames are remembered\n"
+    "  --time-now         influx: stamp frames without a time stamp with the time of writing\n"
+    "                     (a millisecond apart, so that none replaces another)\n"
+    "  --influx-url URL   influx: send the points to an InfluxDB write endpoint instead of a\n"
+    "                     file, in batches of 5000: http://HOST:8086/write?db=NAME (1.x) or\n"
+    "                     http://HOST:8086/api/v2/write?org=ORG&bucket=NAME (2.x); the token\n"
+    "                     (2.x) is read from the environment variable INFLUX_TOKEN. A batch is\n"
+    "                     sent again up to 5 times after a 5xx answer or a lost connection\n"
     "  --slot N           the frame the report shows (default 1)\n"
     "  -o OUT             the output file; '-' writes to standard output\n"
     "  -h, --help         this text\n"
@@ -40,10 +61,10 @@ constexpr const char* UsageText =
     "Numbers use the decimal sign of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
     "\n"
     "Exit status: 0 success; 1 an input file could not be read (reading stops there and the\n"
-    "output is written from the frames read before it) or the output could not be written;\n"
-    "2 a usage error.\n";
+    "output is written from the frames read before it) or the output could not be written\n"
+    "(with --influx-url: a batch the database did not accept); 2 a usage error.\n";
 
-enum class Command { Csv, Report, Jsonl };
+enum class Command { Csv, Report, Jsonl, Influx };
 
 bool IsHelp(const std::string& word) {
     return word == "-h" || word == "--help";
@@ -56,6 +77,10 @@ struct Options {
     int Slot = 1;
     std::optional<std::string> Output;
     std::vector<std::string> Files;
+    bool All = false;
+    bool Unique = false;
+    bool TimeNow = false;
+    std::optional<std::string> InfluxUrl;
 };
 
 struct UsageProblem {
@@ -69,6 +94,8 @@ std::optional<Command> ParseCommand(const std::string& word) {
         return Command::Report;
     if (word == "jsonl")
         return Command::Jsonl;
+    if (word == "influx")
+        return Command::Influx;
     return std::nullopt;
 }
 
@@ -99,8 +126,10 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
                 options.Format = input::InputFormat::Kiss;
             } else if (format == "log") {
                 options.Format = input::InputFormat::Log;
+            } else if (format == "satnogs") {
+                options.Format = input::InputFormat::Satnogs;
             } else {
-                return UsageProblem{"--format takes kiss or log"};
+                return UsageProblem{"--format takes kiss, log or satnogs"};
             }
         } else if (word == "-o") {
             options.Output = value();
@@ -116,19 +145,31 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
                 return UsageProblem{"--slot takes a frame number from 1 on"};
             }
             options.Slot = parsed;
+        } else if (word == "--all" && options.Cmd != Command::Report) {
+            options.All = true;
+        } else if (word == "--unique") {
+            options.Unique = true;
+        } else if (word == "--time-now" && options.Cmd == Command::Influx) {
+            options.TimeNow = true;
+        } else if (word == "--influx-url" && options.Cmd == Command::Influx) {
+            options.InfluxUrl = value();
+            if (!options.InfluxUrl || options.InfluxUrl->empty())
+                return UsageProblem{"--influx-url takes the address of a write endpoint"};
         } else {
             return UsageProblem{"unknown option '" + word + "'"};
         }
     }
     if (options.Files.empty() && !options.Help)
         return UsageProblem{"no input file given"};
+    if (options.InfluxUrl && options.Output)
+        return UsageProblem{"-o and --influx-url name two outputs; give one"};
     return options;
 }
 
 std::vector<input::InputFile> InputFiles(const Options& options) {
     std::vector<input::InputFile> files;
     for (const std::string& path : options.Files) {
-        files.push_back({path, options.Format.value_or(input::FormatForPath(path))});
+        files.push_back({path, options.Format ? *options.Format : input::DetectInputFormat(path)});
     }
     return files;
 }
@@ -144,6 +185,7 @@ std::string DefaultOutput(const Options& options, const input::LoadRunResult& ru
         case Command::Report:
             return app::ReplaceExtension(lastRead, ".tlm");
         case Command::Jsonl:
+        case Command::Influx:
             return "-";
     }
     return "-";
@@ -172,6 +214,8 @@ void Export(const Options& options, const model::AppState& state, const std::str
         case Command::Jsonl:
             app::WriteJsonLines(state.Store, sink);
             break;
+        case Command::Influx:
+            break;  // RunStationExport writes it
     }
 }
 
@@ -189,6 +233,22 @@ std::optional<std::string> WriteOutput(const Options& options, const model::AppS
         return sink.OpenError();
     Export(options, state, decimalSign, sink);
     return sink.Commit();
+}
+
+StationRequest StationRequestOf(const Options& options) {
+    StationRequest request;
+    request.Format = options.Cmd == Command::Csv     ? StationFormat::Csv
+                     : options.Cmd == Command::Jsonl ? StationFormat::Jsonl
+                                                     : StationFormat::Influx;
+    request.Files = InputFiles(options);
+    // Written while the files are read, so named before it is known which of them can be read.
+    request.Output = options.Output.value_or(
+        options.Cmd == Command::Csv ? app::ReplaceExtension(options.Files.back(), ".csv") : "-");
+    request.All = options.All;
+    request.Unique = options.Unique;
+    request.TimeNow = options.TimeNow;
+    request.InfluxUrl = options.InfluxUrl;
+    return request;
 }
 
 }  // namespace
@@ -213,11 +273,17 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         std::fputs(UsageText, out);
         return Success;
     }
+    if (options.All || options.Cmd == Command::Influx)
+        return RunStationExport(StationRequestOf(options), decimalSign, out, err);
 
     // The state is large (10000 frames); it lives on the heap.
     auto state = std::make_unique<model::AppState>();
+    model::DuplicateFilter duplicates(model::FrameCapacity);
+    if (options.Unique)
+        state->Duplicates = &duplicates;
     input::LoadObserver quiet;
     const input::LoadRunResult run = input::LoadRun(*state, InputFiles(options), quiet);
+    ReportPassedOver(run, err);
     int status = Success;
     if (!run.Complete()) {
         std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(),

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/frame_decoder.h"
 #include "input/byte_source.h"
 #include "input/timestamp.h"
 
@@ -109,8 +108,7 @@ FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_
         return FrameOutcome::Ignored;
     bits.Clear();
     bits.AppendBytes(frame.subspan(PayloadOffset));
-    return decode::DecodeFrame(state.Store, bits, state.PendingTimestamp) ? FrameOutcome::Stored
-                                                                          : FrameOutcome::Dropped;
+    return TakeFrame(state, bits, state.PendingTimestamp);
 }
 
 ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer) {
@@ -132,6 +130,7 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
             HandleKissFrame(state, collector.Bytes(), collector.Length(), bits);
         result.FramesStored += outcome == FrameOutcome::Stored ? 1 : 0;
         result.FramesDropped += outcome == FrameOutcome::Dropped ? 1 : 0;
+        result.FramesDuplicate += outcome == FrameOutcome::Duplicate ? 1 : 0;
         collector.Reset();
     };
     for (int next = source.Next(); next >= 0; next = source.Next()) {

@@ -1,7 +1,7 @@
 #include "input/log_reader.h"
 
-#include "decode/frame_decoder.h"
 #include "input/byte_source.h"
+#include "input/frame_intake.h"
 
 namespace orvella::input {
 
@@ -42,10 +42,18 @@ public:
 
     void EndLine() {
         LogLineToBits(CleanLogLine(m_line), m_bits);
-        if (decode::DecodeFrame(m_state.Store, m_bits, {})) {
-            ++m_result.FramesStored;
-        } else {
-            ++m_result.FramesDropped;
+        switch (TakeFrame(m_state, m_bits, {})) {
+            case FrameOutcome::Stored:
+                ++m_result.FramesStored;
+                break;
+            case FrameOutcome::Dropped:
+                ++m_result.FramesDropped;
+                break;
+            case FrameOutcome::Duplicate:
+                ++m_result.FramesDuplicate;
+                break;
+            case FrameOutcome::Ignored:
+                break;
         }
         m_line.clear();
         m_observer.ProcessPendingEvents();

@@ -1,6 +1,7 @@
 #include "input/timestamp.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace orvella::input {
 
@@ -33,6 +34,72 @@ std::string FormatBinaryTimestamp(std::uint64_t milliseconds) {
     std::snprintf(text, sizeof text, "%02d.%02d.%04lld %02d:%02d:%02d.", t.Day, t.Month,
                   static_cast<long long>(t.Year), t.Hour, t.Minute, t.Second);
     return text + MillisecondDigits(milliseconds) + " UTC";
+}
+
+namespace {
+
+// Days from 1970-01-01 to the civil date, in eras of 400 years (the inverse of the above).
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
+}
+
+// "d" marks a digit; every other character stands for itself.
+constexpr std::string_view WithMilliseconds = "dd.dd.dddd dd:dd:dd.ddd UTC";
+constexpr std::string_view WholeSeconds = "dd.dd.dddd dd:dd:dd UTC";
+
+bool Matches(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool fits =
+            pattern[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == pattern[i];
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+int Digits(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> TimestampMilliseconds(std::string_view text) {
+    const bool withMilliseconds = Matches(text, WithMilliseconds);
+    if (!withMilliseconds && !Matches(text, WholeSeconds))
+        return std::nullopt;
+    const int day = Digits(text, 0, 2);
+    const int month = Digits(text, 3, 2);
+    const int year = Digits(text, 6, 4);
+    const int hour = Digits(text, 11, 2);
+    const int minute = Digits(text, 14, 2);
+    const int second = Digits(text, 17, 2);
+    const int millisecond = withMilliseconds ? Digits(text, 20, 3) : 0;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t seconds =
+        DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return seconds * 1000 + millisecond;
 }
 
 }  // namespace orvella::input

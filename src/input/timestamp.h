@@ -3,7 +3,9 @@
 // or daylight-saving shift.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvella::input {
 
@@ -24,5 +26,10 @@ std::string MillisecondDigits(std::uint64_t milliseconds);
 
 // The 27-character text for milliseconds since 1970; years past 9999 get more digits.
 std::string FormatBinaryTimestamp(std::uint64_t milliseconds);
+
+// Milliseconds since 1970 (negative before) of a time stamp "DD.MM.YYYY hh:mm:ss.mmm UTC" or
+// "DD.MM.YYYY hh:mm:ss UTC", the forms the readers give; nothing for any other text or an
+// impossible date.
+std::optional<std::int64_t> TimestampMilliseconds(std::string_view text);
 
 }  // namespace orvella::input

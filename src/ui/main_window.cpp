@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 #include "ui/menu_exports.h"
@@ -22,6 +23,13 @@ namespace orvella::ui {
 namespace {
 
 const QColor FormBackground{0xF0, 0xF0, 0xF0};
+const QString SkipDuplicatesKey = QStringLiteral("SkipDuplicateFrames");
+
+std::unique_ptr<QSettings> OpenPreferences(const QString& file) {
+    if (file.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("orvella"), QStringLiteral("orvella"));
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
 
 QStringList LocalFiles(const QMimeData* mime) {
     QStringList files;
@@ -40,7 +48,8 @@ MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
     : m_state(state),
       m_decimalSign(std::move(setup.DecimalSign)),
       m_client(new QWidget(this)),
-      m_rows([this](int index) { m_history->SelectParameter(index); }) {
+      m_rows([this](int index) { m_history->SelectParameter(index); }),
+      m_preferencesFile(std::move(setup.PreferencesFile)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setWindowIcon(ProgramIcon());
@@ -96,6 +105,11 @@ void MainWindow::BuildMenus() {
     m_openLog = file->addAction(QStringLiteral("Open LOG File"), this,
                                 [this] { m_loadRun->OpenWithDialog(input::InputFormat::Log); });
     m_openLog->setObjectName(QStringLiteral("MenuFileOpen"));
+    m_openSatnogs = file->addAction(QStringLiteral("Open SatNOGS File"), this, [this] {
+        m_loadRun->OpenWithDialog(input::InputFormat::Satnogs);
+    });
+    m_openSatnogs->setObjectName(QStringLiteral("MnuOpenSatnogsFile"));
+    AddSkipDuplicatesItem(*file);
     QAction* exit =
         file->addAction(QStringLiteral("Exit"), this, [] { QApplication::closeAllWindows(); });
     exit->setObjectName(QStringLiteral("MenuFileExit"));
@@ -111,6 +125,19 @@ void MainWindow::BuildMenus() {
     QAction* info = menuBar()->addAction(QStringLiteral("Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));
     connect(info, &QAction::triggered, this, [this] { AboutBox::ShowSingle(m_about); });
+}
+
+// Off by default; the choice is remembered for the next start.
+void MainWindow::AddSkipDuplicatesItem(QMenu& file) {
+    QAction* skip = file.addAction(QStringLiteral("Skip duplicate frames"));
+    skip->setObjectName(QStringLiteral("MnuSkipDuplicates"));
+    skip->setCheckable(true);
+    skip->setChecked(OpenPreferences(m_preferencesFile)->value(SkipDuplicatesKey, false).toBool());
+    m_loadRun->SetSkipDuplicates(skip->isChecked());
+    connect(skip, &QAction::toggled, this, [this](bool on) {
+        m_loadRun->SetSkipDuplicates(on);
+        OpenPreferences(m_preferencesFile)->setValue(SkipDuplicatesKey, on);
+    });
 }
 
 void MainWindow::ConnectControls() {
@@ -146,6 +173,7 @@ void MainWindow::ClearDisplay() {
 void MainWindow::SetOpenCommandsEnabled(bool enabled) {
     m_openKiss->setEnabled(enabled);
     m_openLog->setEnabled(enabled);
+    m_openSatnogs->setEnabled(enabled);
     setAcceptDrops(enabled);
 }
 

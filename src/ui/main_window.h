@@ -29,6 +29,9 @@ struct WindowSetup {
     QString ProgramFolder;
     // Chooses the input files of the open commands; the Qt file dialog when none is given.
     FileChooser* Chooser = nullptr;
+    // The file in which the window remembers the user's choices (such as skipping duplicate
+    // frames); empty for the desktop's usual place.
+    QString PreferencesFile;
 };
 
 class MainWindow : public QMainWindow {
@@ -62,6 +65,7 @@ private:
     void StartUp(const QString& programFolder);
     void ClearDisplay();
     void SetOpenCommandsEnabled(bool enabled);
+    void AddSkipDuplicatesItem(QMenu& file);
     void WriteCsv();
     void WriteTlm();
     void TakeSnapshot();
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<LoadRunController> m_loadRun;
     QAction* m_openKiss = nullptr;
     QAction* m_openLog = nullptr;
+    QAction* m_openSatnogs = nullptr;
+    QString m_preferencesFile;
     QPointer<AboutBox> m_about;
 };
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
 #include <memory>
@@ -42,12 +43,18 @@ public:
     QStringList Filters;
 };
 
-// A main window over a fresh application state; programFolder holds its "conf.ini".
+// A main window over a fresh application state; programFolder holds its "conf.ini". The window
+// remembers the user's choices in preferencesFile, by default a file of its own that is removed
+// with it, never the user's.
 struct WindowUnderTest {
-    explicit WindowUnderTest(const QString& programFolder = QDir::tempPath())
+    explicit WindowUnderTest(const QString& programFolder = QDir::tempPath(),
+                             const QString& preferencesFile = {})
         : State(std::make_unique<model::AppState>()),
-          Window(std::make_unique<ui::MainWindow>(*State,
-                                                  ui::WindowSetup{".", programFolder, &Chooser})) {}
+          Window(std::make_unique<ui::MainWindow>(
+              *State, ui::WindowSetup{".", programFolder, &Chooser,
+                                      preferencesFile.isEmpty()
+                                          ? Preferences.filePath(QStringLiteral("orvella.conf"))
+                                          : preferencesFile})) {}
 
     template <typename Control = QWidget>
     Control* Find(const QString& name) const {
@@ -57,6 +64,7 @@ struct WindowUnderTest {
     QString Text(const QString& name) const { return Find<QLineEdit>(name)->text(); }
     QString Cell(int index) const { return Text(QStringLiteral("Text1(%1)").arg(index)); }
 
+    QTemporaryDir Preferences;
     std::unique_ptr<model::AppState> State;
     ScriptedChooser Chooser;
     std::unique_ptr<ui::MainWindow> Window;
