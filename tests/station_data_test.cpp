@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
 #include "app/influx_lines.h"
+#include "app/number_forms.h"
 #include "decode/frame_layouts.h"
 #include "input/frame_intake.h"
 #include "input/timestamp.h"
@@ -25,11 +28,11 @@ decode::FrameBits PayloadBits(int bootCounter) {
 }
 
 bool Seen(const model::DuplicateFilter& filter, const decode::FrameBits& bits) {
-    return filter.Contains(bits.PackedBytes(), bits.BitLength());
+    return filter.Contains(model::DuplicateFilter::Prepare(bits.PackedBytes(), bits.BitLength()));
 }
 
 void Remember(model::DuplicateFilter& filter, const decode::FrameBits& bits) {
-    filter.Remember(bits.PackedBytes(), bits.BitLength());
+    filter.Remember(model::DuplicateFilter::Prepare(bits.PackedBytes(), bits.BitLength()));
 }
 
 TEST(DuplicateFilter, KnowsEqualPayloadsOnly) {
@@ -197,3 +200,41 @@ TEST(InfluxLines, OneLineOfTheFrameTypesFields) {
 
 }  // namespace
 }  // namespace orvella
+
+namespace orvella::app {
+namespace {
+
+std::string ToChars(double value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+// The whole-number path writes exactly what std::to_chars writes: around every power of ten,
+// where the fixed and the scientific forms change places, and for random magnitudes.
+TEST(ShortestRoundTrip, SameTextAsToChars) {
+    std::vector<double> values{
+        0.0,  -0.0, 1e15, -1e15,    999999999999999.0, 1e15 - 0.5, 0.5, 4.503599627370497e15,
+        1e21, 1e-7, 0.1,  28.282304};
+    for (double power = 1; power < 1e16; power *= 10) {
+        for (double near : {power - 1, power, power + 1, 2 * power, 12 * power, 123 * power,
+                            1234 * power, 12345 * power}) {
+            values.push_back(near);
+            values.push_back(-near);
+        }
+    }
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 17));
+        const double value = std::trunc(static_cast<double>(random() % 1000000) / 1e6 * magnitude);
+        values.push_back((random() & 1) ? value : -value);
+        values.push_back(value + 0.25);
+    }
+    for (double value : values) {
+        std::string text = "x";
+        AppendShortestRoundTrip(text, value);
+        ASSERT_EQ(text, "x" + ToChars(value)) << value;
+    }
+}
+
+}  // namespace
+}  // namespace orvella::app

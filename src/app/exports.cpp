@@ -102,9 +102,13 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
 }
 
 void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
-    out += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
+    out += "{\"slot\":";
+    out += std::to_string(slot);
+    out += ",\"timestamp\":";
     AppendJsonString(out, Cp1252ToUtf8(frame.Timestamp));
-    out += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[3])) + ",\"values\":[";
+    out += ",\"type\":";
+    out += std::to_string(RoundToInt32(frame.Values[3]));
+    out += ",\"values\":[";
     for (std::size_t i = 0; i < frame.Values.size(); ++i) {
         if (i > 0)
             out += ',';

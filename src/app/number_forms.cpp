@@ -169,7 +169,43 @@ std::string GeneralNumberText(double value, std::string_view decimalSign) {
     return general;
 }
 
+namespace {
+
+// A whole number below 10^15 is exact, and its shortest round-trip digits are its own digits
+// without trailing zeros. std::to_chars writes it in fixed form unless the scientific form is
+// shorter ("1e+06"; fixed wins a tie). Telemetry is full of such values (counters, status words,
+// the other frame type's zeros); this writes them the same way without the search for the
+// shortest digits. Returns false, appending nothing, for every other value.
+bool AppendWholeNumber(std::string& out, double value) {
+    if (!(std::fabs(value) < 1e15) || value != std::trunc(value))
+        return false;
+    if (value == 0) {
+        out += std::signbit(value) ? "-0" : "0";
+        return true;
+    }
+    const auto magnitude = static_cast<std::uint64_t>(std::fabs(value));
+    int digits = 0;
+    for (std::uint64_t rest = magnitude; rest != 0; rest /= 10)
+        ++digits;
+    int trailingZeros = 0;
+    for (std::uint64_t rest = magnitude; rest % 10 == 0; rest /= 10)
+        ++trailingZeros;
+    const int significant = digits - trailingZeros;
+    // d[.ddd]e+XX: the exponent is below 15, so two digits.
+    const int scientificLength = significant + (significant > 1 ? 1 : 0) + 4;
+    if (scientificLength < digits)
+        return false;
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<long long>(value));
+    out.append(text, result.ptr);
+    return true;
+}
+
+}  // namespace
+
 void AppendShortestRoundTrip(std::string& out, double value) {
+    if (AppendWholeNumber(out, value))
+        return;
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     out.append(text, result.ptr);

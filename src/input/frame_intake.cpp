@@ -24,12 +24,15 @@ FrameOutcome Decode(model::AppState& state, const decode::FrameBits& bits,
 FrameOutcome TakeFrame(model::AppState& state, const decode::FrameBits& bits,
                        std::string_view timestamp) {
     model::DuplicateFilter* duplicates = state.Duplicates;
-    if (duplicates != nullptr && duplicates->Contains(bits.PackedBytes(), bits.BitLength()))
+    if (duplicates == nullptr)
+        return Decode(state, bits, timestamp);
+    const auto payload = model::DuplicateFilter::Prepare(bits.PackedBytes(), bits.BitLength());
+    if (duplicates->Contains(payload))
         return FrameOutcome::Duplicate;
     const FrameOutcome outcome = Decode(state, bits, timestamp);
     // Only a kept frame makes later ones duplicates: one lost to a full store was not kept.
-    if (duplicates != nullptr && outcome == FrameOutcome::Stored)
-        duplicates->Remember(bits.PackedBytes(), bits.BitLength());
+    if (outcome == FrameOutcome::Stored)
+        duplicates->Remember(payload);
     return outcome;
 }
 

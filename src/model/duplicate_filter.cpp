@@ -6,45 +6,51 @@
 
 namespace orvella::model {
 
-DuplicateFilter::DuplicateFilter(std::size_t window) : m_window(std::max<std::size_t>(window, 1)) {}
+namespace {
 
-DuplicateFilter::Key DuplicateFilter::MakeKey(std::span<const std::uint8_t> bytes,
-                                              std::size_t bitLength) {
-    Key key;
+bool SamePayload(const DuplicateFilter::Payload& a, const DuplicateFilter::Payload& b) {
+    return a.Hash == b.Hash && a.BitLength == b.BitLength && a.Bytes == b.Bytes;
+}
+
+}  // namespace
+
+DuplicateFilter::DuplicateFilter(std::size_t window) : m_window(std::max<std::size_t>(window, 1)) {
+    m_positions.reserve(m_window);
+}
+
+DuplicateFilter::Payload DuplicateFilter::Prepare(std::span<const std::uint8_t> bytes,
+                                                  std::size_t bitLength) {
+    Payload payload;
     const std::size_t kept = std::min(bytes.size(), PayloadLength);
-    std::copy_n(bytes.begin(), kept, key.Bytes.begin());
-    key.BitLength = static_cast<std::uint16_t>(std::min(bitLength, PayloadLength * 8));
-    return key;
+    std::copy_n(bytes.begin(), kept, payload.Bytes.begin());
+    payload.BitLength = static_cast<std::uint16_t>(std::min(bitLength, PayloadLength * 8));
+    const std::string_view text(reinterpret_cast<const char*>(payload.Bytes.data()), kept);
+    payload.Hash = std::hash<std::string_view>{}(text) ^ payload.BitLength;
+    return payload;
 }
 
-std::uint64_t DuplicateFilter::Hash(const Key& key) {
-    const std::string_view bytes(reinterpret_cast<const char*>(key.Bytes.data()), key.Bytes.size());
-    return std::hash<std::string_view>{}(bytes) ^ key.BitLength;
+bool DuplicateFilter::Contains(const Payload& payload) const {
+    const auto [first, last] = m_positions.equal_range(payload.Hash);
+    return std::any_of(first, last, [&](const auto& entry) {
+        return SamePayload(m_payloads[entry.second], payload);
+    });
 }
 
-bool DuplicateFilter::Contains(std::span<const std::uint8_t> bytes, std::size_t bitLength) const {
-    const Key key = MakeKey(bytes, bitLength);
-    const auto [first, last] = m_positions.equal_range(Hash(key));
-    return std::any_of(first, last, [&](const auto& entry) { return m_keys[entry.second] == key; });
-}
-
-void DuplicateFilter::Remember(std::span<const std::uint8_t> bytes, std::size_t bitLength) {
-    Key key = MakeKey(bytes, bitLength);
-    const std::uint64_t hash = Hash(key);
-    std::size_t position = m_keys.size();
-    if (m_keys.size() < m_window) {
-        m_keys.push_back(key);
+void DuplicateFilter::Remember(const Payload& payload) {
+    std::size_t position = m_payloads.size();
+    if (m_payloads.size() < m_window) {
+        m_payloads.push_back(payload);
     } else {
         position = m_oldest;
         Forget(position);
-        m_keys[position] = key;
+        m_payloads[position] = payload;
         m_oldest = (m_oldest + 1) % m_window;
     }
-    m_positions.emplace(hash, static_cast<std::uint32_t>(position));
+    m_positions.emplace(payload.Hash, static_cast<std::uint32_t>(position));
 }
 
 void DuplicateFilter::Forget(std::size_t position) {
-    const auto [first, last] = m_positions.equal_range(Hash(m_keys[position]));
+    const auto [first, last] = m_positions.equal_range(m_payloads[position].Hash);
     for (auto entry = first; entry != last; ++entry) {
         if (entry->second == position) {
             m_positions.erase(entry);

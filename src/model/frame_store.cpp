@@ -5,7 +5,7 @@
 
 namespace orvella::model {
 
-FrameStore::FrameStore() : m_slots(std::make_unique<TelemetryFrame[]>(FrameCapacity)) {}
+FrameStore::FrameStore() = default;
 
 void FrameStore::BeginRun() {
     m_frameCount = 0;
@@ -17,6 +17,8 @@ TelemetryFrame* FrameStore::Append(std::string_view timestamp) {
         ++m_droppedFrames;
         return nullptr;
     }
+    if (!m_slots)
+        m_slots = std::make_unique<TelemetryFrame[]>(FrameCapacity);
     TelemetryFrame& frame = m_slots[m_frameCount++];
     frame.Timestamp.assign(timestamp);
     frame.Values.fill(0.0);
@@ -25,6 +27,10 @@ TelemetryFrame* FrameStore::Append(std::string_view timestamp) {
 
 const TelemetryFrame& FrameStore::Slot(int slot) const {
     assert(slot >= 1 && slot <= FrameCapacity);
+    // Before the first frame every slot holds what start-up put there: no time stamp, zeros.
+    static const TelemetryFrame blank;
+    if (!m_slots)
+        return blank;
     return m_slots[std::clamp(slot, 1, FrameCapacity) - 1];
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed table of decoded frames of one load run. Slots are numbered 1..FrameCapacity; the
-// table is allocated once and never resized, so appending a frame allocates nothing but its
-// time-stamp text.
+// table is allocated once, when the first frame is appended, and never resized, so appending a
+// frame allocates nothing but its time-stamp text. A run that hands its frames on instead of
+// storing them never needs the table's 20 MB.
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     const TelemetryFrame& Slot(int slot) const;
 
 private:
-    std::unique_ptr<TelemetryFrame[]> m_slots;
+    std::unique_ptr<TelemetryFrame[]> m_slots;  // null until the first frame is appended
     int m_frameCount = 0;
     std::int64_t m_droppedFrames = 0;
 };

@@ -31,7 +31,7 @@ struct WindowSetup {
     FileChooser* Chooser = nullptr;
     // The file in which the window remembers the user's choices (such as skipping duplicate
     // frames); empty for the desktop's usual place.
-    QString PreferencesFile;
+    QString PreferencesFile = {};
 };
 
 class MainWindow : public QMainWindow {
