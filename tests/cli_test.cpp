@@ -32,7 +32,7 @@ struct CliRun {
 CliRun RunDecoder(const std::vector<std::string>& args, const std::string& sign = ".") {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    CliRun run{RunCli(args, sign, out, err), test::StreamText(out), test::StreamText(err)};
+    CliRun run{RunCliInProcess(args, sign, out, err), test::StreamText(out), test::StreamText(err)};
     std::fclose(out);
     std::fclose(err);
     return run;

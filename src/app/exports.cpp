@@ -74,12 +74,38 @@ private:
     std::size_t m_used = 0;
 };
 
+// The most that one CSV row can take.
+std::size_t CsvRowRoom(std::string_view decimalSign) {
+    return model::ParameterCount * (MaxTwoDecimalsLength + decimalSign.size() + 1) + LineEnd.size();
+}
+
 char* WriteText(char* out, std::string_view text) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
 
 }  // namespace
+
+void AppendCsvHeader(std::string& out) {
+    for (const model::CatalogueEntry& entry : model::ParameterCatalogue) {
+        out += Utf8ToCp1252(entry.Name);
+        out += ';';
+    }
+    out += LineEnd;
+}
+
+void AppendCsvRow(std::string& out, const model::TelemetryFrame& frame,
+                  std::string_view decimalSign) {
+    const std::size_t start = out.size();
+    out.resize(start + CsvRowRoom(decimalSign));
+    char* end = out.data() + start;
+    for (double value : frame.Values) {
+        end = WriteTwoDecimals(end, value, decimalSign);
+        *end++ = ';';
+    }
+    end = WriteText(end, LineEnd);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 std::string ExportDecimalSign(std::string_view decimalSign) {
     return Cp1252Holds(decimalSign) ? std::string(decimalSign) : std::string(".");
@@ -106,14 +132,10 @@ std::string WithExportDecimalSign(std::string_view text, std::string_view decima
 }
 
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink) {
-    const std::size_t lineRoom =
-        model::ParameterCount * (MaxTwoDecimalsLength + decimalSign.size() + 1) + LineEnd.size();
-    TextBuffer buffer(sink, lineRoom);
-    for (const model::CatalogueEntry& entry : model::ParameterCatalogue) {
-        buffer.Append(Utf8ToCp1252(entry.Name));
-        buffer.Append(";");
-    }
-    buffer.Append(LineEnd);
+    TextBuffer buffer(sink, CsvRowRoom(decimalSign));
+    std::string header;
+    AppendCsvHeader(header);
+    buffer.Append(header);
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
         char* out = buffer.Reserve();
         for (double value : store.Slot(slot).Values) {
@@ -161,7 +183,7 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
 namespace {
 
 // The head of a frame's JSON line, up to the opening bracket of its values.
-void AppendJsonHead(std::string& out, int slot, const model::TelemetryFrame& frame) {
+void AppendJsonHead(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
     out += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
     AppendJsonString(out, Cp1252ToUtf8(frame.Timestamp));
     out += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[model::FrameTypeIndex])) +
@@ -181,7 +203,7 @@ char* WriteJsonValues(char* out, const model::TelemetryFrame& frame) {
 
 }  // namespace
 
-void AppendJsonLine(std::string& out, int slot, const model::TelemetryFrame& frame) {
+void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
     AppendJsonHead(out, slot, frame);
     const std::size_t headEnd = out.size();
     out.resize(headEnd + JsonValuesRoom);

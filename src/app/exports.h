@@ -4,6 +4,7 @@
 // the report are Windows-1252 text with CR LF line ends.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ std::string WithExportDecimalSign(std::string_view text, std::string_view decima
 // Header of the 248 names with their trailing blanks, then one line per slot 1..FrameCount with
 // every value in two decimals; each field ends with ";".
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink);
+// The header line and one frame's line of that file, for writers that take frames one by one.
+void AppendCsvHeader(std::string& out);
+void AppendCsvRow(std::string& out, const model::TelemetryFrame& frame,
+                  std::string_view decimalSign);
 
 inline constexpr std::string_view ReportTitle =
     "Orvella Telemetry Decoder   by the Orvella ground segment";
@@ -34,12 +39,11 @@ std::string PadRight(std::string_view text, std::size_t width);
 void WriteReport(const std::array<std::string, model::ParameterCount>& valueTexts,
                  OutputSink& sink);
 
-// The JSON object of one frame numbered slot, with its line end: the line that WriteJsonLines
-// writes for each frame, and orvella-decode live for each frame received.
-void AppendJsonLine(std::string& out, int slot, const model::TelemetryFrame& frame);
-
 // One JSON object per stored frame, in slot order: slot, time stamp (as UTF-8), frame type and the
 // 248 values in shortest round-trip form.
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink);
+// The JSON object of one frame numbered slot, with its line end: the line that WriteJsonLines
+// writes for each frame, and orvella-decode live for each frame received.
+void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame);
 
 }  // namespace orvella::app

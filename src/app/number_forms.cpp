@@ -289,4 +289,11 @@ std::string GeneralNumberText(double value, std::string_view decimalSign) {
     return general;
 }
 
+namespace {}  // namespace
+
+void AppendShortestRoundTrip(std::string& out, double value) {
+    char text[MaxShortestLength];
+    out.append(text, WriteShortest(text, value));
+}
+
 }  // namespace orvella::app

@@ -34,6 +34,8 @@ inline constexpr std::size_t MaxShortestLength = 24;
 // The shortest text that reads back as the same double, exactly as std::to_chars(value) writes it
 // ("0.1", "-0", "1e+22"), at out with room for MaxShortestLength characters; returns the end.
 char* WriteShortest(char* out, double value);
+// The same appended to out: the exact value for machines (JSON lines, database points).
+void AppendShortestRoundTrip(std::string& out, double value);
 
 // "A0": the value rounded as RoundToInt32 in upper-case hexadecimal without leading zeros.
 std::string HexadecimalText(double value);

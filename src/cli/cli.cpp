@@ -11,6 +11,7 @@
 #include "app/input_guard.h"
 #include "app/value_format.h"
 #include "cli/qt_commands.h"
+#include "cli/station_export.h"
 #include "input/byte_source.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
@@ -22,9 +23,10 @@ namespace {
 constexpr const char* UsageText =
     "Usage: orvella-decode COMMAND [OPTIONS] FILE...\n"
     "\n"
-    "Reads the KISS capture files or hex log files in the order given (one load run, at most\n"
-    "10000 frames) and exports the decoded telemetry frames. A FILE of '-' is standard input\n"
-    "(read as a hex log unless --format says otherwise); a file named '-' is given as './-'.\n"
+    "Reads the KISS capture files, hex log files or SatNOGS frame exports in the order given\n"
+    "(one load run, at most 10000 frames, unless --all) and exports the decoded telemetry frames.\n"
+    "A FILE of '-' is standard input (read as a hex log unless --format says otherwise); a file\n"
+    "named '-' is given as './-'.\n"
     "\n"
     "Commands:\n"
     "  csv      every frame's 248 values, two decimals, ';'-separated (Windows-1252, CR LF);\n"
@@ -35,11 +37,31 @@ constexpr const char* UsageText =
     "           shortest round-trip form; default output: standard output\n"
     "  live     orvella-decode live SOURCE [--record FILE] [--once]: the JSON lines of the\n"
     "           frames received from a TNC as they arrive (orvella-decode live --help)\n"
+    "  influx   InfluxDB line protocol, one point per frame: measurement orvella, tag\n"
+    "           frame_type, the parameters of the frame's layout, time in milliseconds;\n"
+    "           frames without a time stamp are skipped and counted; default output:\n"
+    "           standard output\n"
     "With standard input as the only FILE, csv and report write to standard output too.\n"
     "\n"
     "Options:\n"
-    "  --format kiss|log  read every file as a KISS capture or as a hex log; by default a\n"
-    "                     .kss extension (any case) means KISS and anything else a hex log\n"
+    "  --format kiss|log|satnogs\n"
+    "                     read every file as a KISS capture, a hex log or a SatNOGS export\n"
+    "                     (YYYY-MM-DD HH:MM:SS|HEX lines); by default a file whose first\n"
+    "                     non-empty line has the SatNOGS form is one, a .kss extension (any\n"
+    "                     case) means KISS and anything else a hex log\n"
+    "  --all              csv, jsonl, influx: every frame of every file, written as it is read\n"
+    "                     (constant memory); csv's default output is named after the last file\n"
+    "                     given\n"
+    "  --unique           skip a frame whose 204 payload bytes equal those of a frame kept\n"
+    "                     before in the run (several stations receive the same frame); with\n"
+    "                     --all the payloads of the last 100000 kept frames are remembered\n"
+    "  --time-now         influx: stamp frames without a time stamp with the time of writing\n"
+    "                     (a millisecond apart, so that none replaces another)\n"
+    "  --influx-url URL   influx: send the points to an InfluxDB write endpoint instead of a\n"
+    "                     file, in batches of 5000: http://HOST:8086/write?db=NAME (1.x) or\n"
+    "                     http://HOST:8086/api/v2/write?org=ORG&bucket=NAME (2.x); the token\n"
+    "                     (2.x) is read from the environment variable INFLUX_TOKEN. A batch is\n"
+    "                     sent again up to 5 times after a 5xx answer or a lost connection\n"
     "  --slot N           the frame the report shows (default 1)\n"
     "  -o OUT             the output file; '-' writes to standard output\n"
     "  --partial          when a file cannot be read, still write the frames read before it\n"
@@ -58,9 +80,10 @@ constexpr const char* UsageText =
     "\n"
     "Exit status: 0 success; 1 an input file could not be read (reading stops there and nothing\n"
     "is written, unless --partial), the output would replace an input, the output could not be\n"
-    "written, or the report's frame was not read; 2 a usage error.\n";
+    "written (with --influx-url: a batch the database did not accept), or the report's frame\n"
+    "was not read; 2 a usage error.\n";
 
-enum class Command { Csv, Report, Jsonl };
+enum class Command { Csv, Report, Jsonl, Influx };
 
 bool IsHelp(const std::string& word) {
     return word == "-h" || word == "--help";
@@ -74,6 +97,10 @@ struct Options {
     bool Partial = false;
     std::optional<std::string> Output;
     std::vector<std::string> Files;
+    bool All = false;
+    bool Unique = false;
+    bool TimeNow = false;
+    std::optional<std::string> InfluxUrl;
 };
 
 struct UsageProblem {
@@ -87,6 +114,8 @@ std::optional<Command> ParseCommand(const std::string& word) {
         return Command::Report;
     if (word == "jsonl")
         return Command::Jsonl;
+    if (word == "influx")
+        return Command::Influx;
     return std::nullopt;
 }
 
@@ -124,8 +153,10 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
                 options.Format = input::InputFormat::Kiss;
             } else if (format == "log") {
                 options.Format = input::InputFormat::Log;
+            } else if (format == "satnogs") {
+                options.Format = input::InputFormat::Satnogs;
             } else {
-                return UsageProblem{"--format takes kiss or log"};
+                return UsageProblem{"--format takes kiss, log or satnogs"};
             }
         } else if (word == "-o") {
             options.Output = value();
@@ -141,19 +172,31 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
                 return UsageProblem{"--slot takes a frame number from 1 on"};
             }
             options.Slot = parsed;
+        } else if (word == "--all" && options.Cmd != Command::Report) {
+            options.All = true;
+        } else if (word == "--unique") {
+            options.Unique = true;
+        } else if (word == "--time-now" && options.Cmd == Command::Influx) {
+            options.TimeNow = true;
+        } else if (word == "--influx-url" && options.Cmd == Command::Influx) {
+            options.InfluxUrl = value();
+            if (!options.InfluxUrl || options.InfluxUrl->empty())
+                return UsageProblem{"--influx-url takes the address of a write endpoint"};
         } else {
             return UsageProblem{"unknown option '" + word + "'"};
         }
     }
     if (options.Files.empty() && !options.Help)
         return UsageProblem{"no input file given"};
+    if (options.InfluxUrl && options.Output)
+        return UsageProblem{"-o and --influx-url name two outputs; give one"};
     return options;
 }
 
 std::vector<input::InputFile> InputFiles(const Options& options) {
     std::vector<input::InputFile> files;
     for (const std::string& path : options.Files) {
-        files.push_back({path, options.Format.value_or(input::FormatForPath(path))});
+        files.push_back({path, options.Format ? *options.Format : input::DetectInputFormat(path)});
     }
     return files;
 }
@@ -181,6 +224,7 @@ std::string DefaultOutput(const Options& options, const input::LoadRunResult& ru
         case Command::Report:
             return app::ReplaceExtension(namingInput, ".tlm");
         case Command::Jsonl:
+        case Command::Influx:
             return "-";
     }
     return "-";
@@ -209,6 +253,8 @@ void Export(const Options& options, const model::AppState& state, const std::str
         case Command::Jsonl:
             app::WriteJsonLines(state.Store, sink);
             break;
+        case Command::Influx:
+            break;  // RunStationExport writes it
     }
 }
 
@@ -271,10 +317,33 @@ bool WriteExport(const Options& options, const model::AppState& state,
     return true;
 }
 
+StationRequest StationRequestOf(const Options& options) {
+    StationRequest request;
+    request.Format = options.Cmd == Command::Csv     ? StationFormat::Csv
+                     : options.Cmd == Command::Jsonl ? StationFormat::Jsonl
+                                                     : StationFormat::Influx;
+    request.Files = InputFiles(options);
+    // Written while the files are read, so named before it is known which of them can be read.
+    request.Output = options.Output.value_or(
+        options.Cmd == Command::Csv ? app::ReplaceExtension(options.Files.back(), ".csv") : "-");
+    request.All = options.All;
+    request.Unique = options.Unique;
+    request.TimeNow = options.TimeNow;
+    request.InfluxUrl = options.InfluxUrl;
+    return request;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
            std::FILE* err) {
+    if (IsQtCommand(args))
+        return RunQtCommand(args, out, err);
+    return RunCliInProcess(args, decimalSign, out, err);
+}
+
+int RunCliInProcess(const std::vector<std::string>& args, const std::string& decimalSign,
+                    std::FILE* out, std::FILE* err) {
     if (!args.empty() && IsHelp(args.front())) {
         std::fputs(UsageText, out);
         return Success;
@@ -283,8 +352,6 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         std::fputs(UsageText, err);
         return UsageError;
     }
-    if (IsQtCommand(args))
-        return RunQtCommand(args, out, err);
     const auto parsed = ParseArgs(args);
     if (const auto* problem = std::get_if<UsageProblem>(&parsed)) {
         std::fprintf(err, "orvella-decode: %s\n\n%s", problem->Message.c_str(), UsageText);
@@ -295,11 +362,17 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         std::fputs(UsageText, out);
         return Success;
     }
+    if (options.All || options.Cmd == Command::Influx)
+        return RunStationExport(StationRequestOf(options), decimalSign, out, err);
 
     // The state is large (10000 frames); it lives on the heap.
     auto state = std::make_unique<model::AppState>();
+    model::DuplicateFilter duplicates(model::FrameCapacity);
+    if (options.Unique)
+        state->Duplicates = &duplicates;
     input::LoadObserver quiet;
     const input::LoadRunResult run = input::LoadRun(*state, InputFiles(options), quiet);
+    ReportPassedOver(run, err);
     if (!ReportRun(options, run, err))
         return Failure;
     if (options.Cmd == Command::Report && options.Slot > state->Store.FrameCount()) {

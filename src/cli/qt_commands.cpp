@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +23,10 @@ constexpr const char* QtCommandsProgram = "orvella-decode-qt";
 }  // namespace
 
 bool IsQtCommand(const std::vector<std::string>& args) {
-    return !args.empty() && args.front() == "live";
+    if (args.empty())
+        return false;
+    return args.front() == "live" ||
+           std::find(args.begin(), args.end(), "--influx-url") != args.end();
 }
 
 int RunQtCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {

@@ -9,7 +9,8 @@
 
 namespace orvella::cli {
 
-// Whether args (the words after the program name) ask for a command of orvella-decode-qt.
+// Whether args (the words after the program name) ask for a command of orvella-decode-qt: live
+// reception, or points sent to a database (--influx-url).
 bool IsQtCommand(const std::vector<std::string>& args);
 
 // Replaces this process by orvella-decode-qt with the same words; returns only when that program

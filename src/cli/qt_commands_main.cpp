@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "live")
         return orvella::cli::RunLiveCommand(args, stdout, stderr);
-    std::fputs("orvella-decode-qt: started by orvella-decode for its live command; run that\n",
-               stderr);
-    return orvella::cli::UsageError;
+    // The network writer's run: the decimal sign plays no part in database points.
+    return orvella::cli::RunCliInProcess(args, ".", stdout, stderr);
 }

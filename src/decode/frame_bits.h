@@ -25,6 +25,10 @@ public:
     void AppendHexDigit(char digit);
 
     std::size_t BitLength() const { return m_bitLength; }
+    // The packed bits, whole bytes; a last half byte has zeros in its low four bits.
+    std::span<const std::uint8_t> PackedBytes() const {
+        return {m_bytes.data(), (m_bitLength + 7) / 8};
+    }
 
     // The bits from position start (counted from 1), width of them or as many as exist before the
     // end, read as one number whose last existing bit has weight 1. A 32-bit field is read as a

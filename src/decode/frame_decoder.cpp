@@ -80,4 +80,9 @@ bool DecodeFrame(model::FrameStore& store, const FrameBits& bits,
     return true;
 }
 
+void DecodeFrameInto(model::TelemetryFrame& frame, const FrameBits& bits) noexcept {
+    frame.Values.fill(0.0);
+    DecodeInto(frame, bits);
+}
+
 }  // namespace orvella::decode

@@ -15,4 +15,8 @@ namespace orvella::decode {
 bool DecodeFrame(model::FrameStore& store, const FrameBits& bits,
                  std::string_view timestamp) noexcept;
 
+// Fills frame as DecodeFrame fills a new record, for a run that hands its frames on instead of
+// storing them: the frame type, that type's values, zeros elsewhere; the time stamp is untouched.
+void DecodeFrameInto(model::TelemetryFrame& frame, const FrameBits& bits) noexcept;
+
 }  // namespace orvella::decode

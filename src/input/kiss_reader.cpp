@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "decode/frame_decoder.h"
 #include "input/byte_source.h"
 #include "input/chunk_reader.h"
 #include "input/timestamp.h"
@@ -63,8 +62,7 @@ FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_
         return FrameOutcome::Ignored;
     bits.Clear();
     bits.AppendBytes(frame.subspan(PayloadOffset));
-    return decode::DecodeFrame(state.Store, bits, state.PendingTimestamp) ? FrameOutcome::Stored
-                                                                          : FrameOutcome::Dropped;
+    return TakeFrame(state, bits, state.PendingTimestamp);
 }
 
 ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer) {
@@ -77,6 +75,7 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
         const FrameOutcome outcome = HandleKissFrame(state, frame, length, bits);
         result.FramesStored += outcome == FrameOutcome::Stored ? 1 : 0;
         result.FramesDropped += outcome == FrameOutcome::Dropped ? 1 : 0;
+        result.FramesDuplicate += outcome == FrameOutcome::Duplicate ? 1 : 0;
     });
     // Bytes collected when the file ends form a last frame.
     result.Error = ReadInChunks(

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "decode/frame_bits.h"
+#include "input/frame_intake.h"
 #include "input/kiss_deframer.h"
 #include "input/load_observer.h"
 #include "input/read_result.h"
@@ -22,9 +23,8 @@ inline constexpr std::size_t PayloadOffset = 17;
 inline constexpr std::uint8_t TimestampRecordKind = 0x09;
 
 // What one unescaped frame does: sets state.PendingTimestamp from a time-stamp record, and
-// decodes a telemetry frame into state.Store. length counts all bytes, frame holds the first
+// hands a telemetry frame to TakeFrame. length counts all bytes, frame holds the first
 // MaxKissFrameLength of them; bits is scratch space reused from frame to frame.
-enum class FrameOutcome { Ignored, Stored, Dropped };
 FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_t> frame,
                              std::size_t length, decode::FrameBits& bits);
 

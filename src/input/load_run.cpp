@@ -5,6 +5,7 @@
 
 #include "input/kiss_reader.h"
 #include "input/log_reader.h"
+#include "input/satnogs_reader.h"
 
 namespace orvella::input {
 
@@ -19,6 +20,35 @@ InputFormat FormatForPath(std::string_view path) {
     return isKiss ? InputFormat::Kiss : InputFormat::Log;
 }
 
+namespace {
+
+ReadResult ReadFile(model::AppState& state, const InputFile& file, LoadObserver& observer) {
+    switch (file.Format) {
+        case InputFormat::Kiss:
+            return LoadKissFile(state, file.Path, observer);
+        case InputFormat::Satnogs:
+            return LoadSatnogsFile(state, file.Path, observer);
+        case InputFormat::Log:
+            break;
+    }
+    return LoadLogFile(state, file.Path, observer);
+}
+
+void AddNotes(const std::string& path, const ReadResult& read,
+              std::vector<LoadRunResult::Note>& notes) {
+    if (read.MalformedLines > 0) {
+        notes.push_back({path, std::to_string(read.MalformedLines) +
+                                   " malformed lines passed over (the first is line " +
+                                   std::to_string(read.FirstMalformedLine) + ")"});
+    }
+    if (read.FramesOfOtherLength > 0) {
+        notes.push_back({path, std::to_string(read.FramesOfOtherLength) +
+                                   " frames passed over that are not 220-byte telemetry frames"});
+    }
+}
+
+}  // namespace
+
 LoadRunResult LoadRun(model::AppState& state, const std::vector<InputFile>& files,
                       LoadObserver& observer) {
     LoadRunResult run;
@@ -27,12 +57,12 @@ LoadRunResult LoadRun(model::AppState& state, const std::vector<InputFile>& file
         state.CurrentInputPath = file.Path;
         observer.FileStarted(file.Path);
         observer.ProcessPendingEvents();
-        const ReadResult read = file.Format == InputFormat::Kiss
-                                    ? LoadKissFile(state, file.Path, observer)
-                                    : LoadLogFile(state, file.Path, observer);
+        const ReadResult read = ReadFile(state, file, observer);
         run.FramesDropped += read.FramesDropped;
         if (read.Warning)
             run.Warnings.push_back(*read.Warning);
+        run.FramesDuplicate += read.FramesDuplicate;
+        AddNotes(file.Path, read, run.Notes);
         if (!read.Ok()) {
             run.FailedPath = file.Path;
             run.Error = read.Error;

@@ -23,6 +23,13 @@ struct LoadRunResult {
     std::optional<std::string> Error;       // and why
     long long FramesDropped = 0;            // frames lost to a full store in this run
     std::vector<std::string> Warnings;      // files read as asked that look like another format
+    long long FramesDuplicate = 0;          // frames skipped as received before in this run
+    // What the readers passed over, one note per file and kind.
+    struct Note {
+        std::string Path;
+        std::string Text;  // "3 malformed lines passed over (the first is line 7)"
+    };
+    std::vector<Note> Notes;
 
     bool Complete() const { return !Error.has_value(); }
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "decode/frame_decoder.h"
 #include "input/byte_source.h"
 #include "input/chunk_reader.h"
+#include "input/frame_intake.h"
 #include "model/parameter_indices.h"
 
 namespace orvella::input {
@@ -123,10 +123,18 @@ ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObse
     decode::FrameBits bits;  // reused for every line of the file
     LineSplitter lines([&](std::string_view line) {
         LogLineToBits(CleanLogLine(line), bits);
-        if (decode::DecodeFrame(state.Store, bits, {})) {
-            ++result.FramesStored;
-        } else {
-            ++result.FramesDropped;
+        switch (TakeFrame(state, bits, {})) {
+            case FrameOutcome::Stored:
+                ++result.FramesStored;
+                break;
+            case FrameOutcome::Dropped:
+                ++result.FramesDropped;
+                break;
+            case FrameOutcome::Duplicate:
+                ++result.FramesDuplicate;
+                break;
+            case FrameOutcome::Ignored:
+                break;
         }
         observer.ProcessPendingEvents();
     });

@@ -49,42 +49,69 @@ std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
     return era * 146097 + dayOfEra - 719468;
 }
 
-// The number written by the digits at text[pos, pos + count), or -1 if one is not a digit.
-std::int64_t Digits(std::string_view text, std::size_t pos, std::size_t count) {
-    std::int64_t value = 0;
-    for (char c : text.substr(pos, count)) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
+}
+
+// "d" marks a digit; every other character stands for itself.
+constexpr std::string_view WithMilliseconds = "dd.dd.dddd dd:dd:dd.ddd UTC";
+constexpr std::string_view WholeSeconds = "dd.dd.dddd dd:dd:dd UTC";
+
+bool Matches(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool fits =
+            pattern[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == pattern[i];
+        if (!fits)
+            return false;
     }
+    return true;
+}
+
+int MatchedDigits(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i)
+        value = value * 10 + (text[i] - '0');
     return value;
 }
 
 }  // namespace
 
+std::optional<std::int64_t> TimestampMilliseconds(std::string_view text) {
+    const bool withMilliseconds = Matches(text, WithMilliseconds);
+    if (!withMilliseconds && !Matches(text, WholeSeconds))
+        return std::nullopt;
+    const int day = MatchedDigits(text, 0, 2);
+    const int month = MatchedDigits(text, 3, 2);
+    const int year = MatchedDigits(text, 6, 4);
+    const int hour = MatchedDigits(text, 11, 2);
+    const int minute = MatchedDigits(text, 14, 2);
+    const int second = MatchedDigits(text, 17, 2);
+    const int millisecond = withMilliseconds ? MatchedDigits(text, 20, 3) : 0;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t seconds =
+        DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return seconds * 1000 + millisecond;
+}
+
 std::optional<std::uint64_t> ParseBinaryTimestamp(std::string_view text) {
-    constexpr std::string_view Shape = "DD.MM.YYYY hh:mm:ss.mmm UTC";
-    if (text.size() != Shape.size())
+    const auto milliseconds = TimestampMilliseconds(text);
+    if (!milliseconds || *milliseconds < 0)
         return std::nullopt;
-    const std::int64_t day = Digits(text, 0, 2);
-    const std::int64_t month = Digits(text, 3, 2);
-    const std::int64_t year = Digits(text, 6, 4);
-    const std::int64_t hour = Digits(text, 11, 2);
-    const std::int64_t minute = Digits(text, 14, 2);
-    const std::int64_t second = Digits(text, 17, 2);
-    const std::int64_t millisecond = Digits(text, 20, 3);
-    if (std::min({day, month, year, hour, minute, second, millisecond}) < 0 || month < 1 ||
-        month > 12 || year < 1970)
+    // Only the exact text of a binary record is taken (with its milliseconds, from 1970 on).
+    const auto unsignedMilliseconds = static_cast<std::uint64_t>(*milliseconds);
+    if (FormatBinaryTimestamp(unsignedMilliseconds) != text)
         return std::nullopt;
-    const std::int64_t days = DaysFromCivil(year, static_cast<int>(month), static_cast<int>(day));
-    if (days < 0)
-        return std::nullopt;
-    const auto milliseconds = static_cast<std::uint64_t>(
-        ((days * 24 + hour) * 60 + minute) * 60 * 1000 + second * 1000 + millisecond);
-    // Only a text that reads back exactly is taken: "31.02." or "25:00" are not such texts.
-    if (FormatBinaryTimestamp(milliseconds) != text)
-        return std::nullopt;
-    return milliseconds;
+    return unsignedMilliseconds;
 }
 
 }  // namespace orvella::input

@@ -31,4 +31,9 @@ std::string FormatBinaryTimestamp(std::uint64_t milliseconds);
 // such a text (a recording writes a time stamp back as a binary record whenever it can).
 std::optional<std::uint64_t> ParseBinaryTimestamp(std::string_view text);
 
+// Milliseconds since 1970 (negative before) of a time stamp "DD.MM.YYYY hh:mm:ss.mmm UTC" or
+// "DD.MM.YYYY hh:mm:ss UTC", the forms the readers give; nothing for any other text or an
+// impossible date.
+std::optional<std::int64_t> TimestampMilliseconds(std::string_view text);
+
 }  // namespace orvella::input

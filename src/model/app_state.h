@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "model/duplicate_filter.h"
+#include "model/frame_sink.h"
 #include "model/frame_store.h"
 
 namespace orvella::model {
@@ -15,6 +17,11 @@ struct AppState {
     std::string PendingTimestamp;
     // The file the current load run reads, or after the run the last file it began.
     std::string CurrentInputPath;
+    // Set for a run that hands every frame on as it is decoded (a whole archive) instead of
+    // storing it; owned by whoever starts the run.
+    FrameSink* Sink = nullptr;
+    // Set for a run that skips frames already received by another station; owned likewise.
+    DuplicateFilter* Duplicates = nullptr;
 };
 
 }  // namespace orvella::model

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed table of decoded frames of one load run. Slots are numbered 1..FrameCapacity; the
 // table is allocated once and never resized, so appending a frame allocates nothing but its
-// time-stamp text.
+// time-stamp text. Its pages are given by the system as slots are first written, so a run that
+// hands its frames on instead of storing them never needs the table's 20 MB.
 
 #include <memory>
 #include <string_view>

@@ -34,6 +34,9 @@ struct WindowSetup {
     FileChooser* Chooser = nullptr;
     // Asks where live frames come from; the "Connect to TNC" dialog when none is given.
     ConnectionChooser* Connector = nullptr;
+    // The file in which the window remembers the user's choices (such as skipping duplicate
+    // frames); empty for the desktop's usual place.
+    QString PreferencesFile = {};
 };
 
 class MainWindow : public QMainWindow {
@@ -70,6 +73,7 @@ private:
     void StartUp(const QString& programFolder);
     void ClearDisplay();
     void SetOpenCommandsEnabled(bool enabled);
+    void AddSkipDuplicatesItem(QMenu& file);
     void WriteCsv();
     void WriteTlm();
     void TakeSnapshot();
@@ -94,6 +98,8 @@ private:
     QAction* m_openLog = nullptr;
     QAction* m_connect = nullptr;
     QAction* m_disconnect = nullptr;
+    QAction* m_openSatnogs = nullptr;
+    QString m_preferencesFile;
     QPointer<AboutBox> m_about;
 };
 

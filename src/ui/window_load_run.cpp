@@ -21,6 +21,22 @@ QString DisplayPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// The run's duplicate filter, set in the state for as long as the run lasts.
+class DuplicateScope {
+public:
+    DuplicateScope(model::AppState& state, bool skip) : m_state(state) {
+        if (skip)
+            m_state.Duplicates = &m_filter;
+    }
+    ~DuplicateScope() { m_state.Duplicates = nullptr; }
+    DuplicateScope(const DuplicateScope&) = delete;
+    DuplicateScope& operator=(const DuplicateScope&) = delete;
+
+private:
+    model::AppState& m_state;
+    model::DuplicateFilter m_filter{static_cast<std::size_t>(model::FrameCapacity)};
+};
+
 // Clears the running flag and enables the open commands again however the run ends.
 class RunScope {
 public:
@@ -110,14 +126,27 @@ LoadRunController::LoadRunController(model::AppState& state, FileChooser& choose
       m_hooks(std::move(hooks)) {}
 
 QString LoadRunController::DialogFilter(input::InputFormat format) {
-    return format == input::InputFormat::Kiss
-               ? QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)")
-               : QStringLiteral("Text Files (*.txt);;All Files (*)");
+    switch (format) {
+        case input::InputFormat::Kiss:
+            return QStringLiteral("Log Files (*.kss);;Text Files (*.txt);;All Files (*)");
+        case input::InputFormat::Satnogs:
+            return QStringLiteral("SatNOGS Frames (*.txt *.csv);;All Files (*)");
+        case input::InputFormat::Log:
+            break;
+    }
+    return QStringLiteral("Text Files (*.txt);;All Files (*)");
 }
 
 QString LoadRunController::DialogCaption(input::InputFormat format) {
-    return format == input::InputFormat::Kiss ? QStringLiteral("Open KISS File")
-                                              : QStringLiteral("Open LOG File");
+    switch (format) {
+        case input::InputFormat::Kiss:
+            return QStringLiteral("Open KISS File");
+        case input::InputFormat::Satnogs:
+            return QStringLiteral("Open SatNOGS File");
+        case input::InputFormat::Log:
+            break;
+    }
+    return QStringLiteral("Open LOG File");
 }
 
 void LoadRunController::OpenWithDialog(input::InputFormat format) {
@@ -139,7 +168,7 @@ void LoadRunController::OpenFiles(const QStringList& paths) {
     std::vector<input::InputFile> files;
     for (const QString& path : paths) {
         const std::string local = LocalPath(path);
-        files.push_back({local, input::FormatForPath(local)});
+        files.push_back({local, input::DetectInputFormat(local)});
     }
     Run(paths, files);
 }
@@ -147,6 +176,7 @@ void LoadRunController::OpenFiles(const QStringList& paths) {
 void LoadRunController::Run(const QStringList& paths, const std::vector<input::InputFile>& files) {
     const RunScope scope(m_running, m_hooks.SetOpenCommandsEnabled);
     m_abandoned = false;
+    const DuplicateScope duplicates(m_state, m_skipDuplicates);
     m_hooks.ClearDisplay();
     m_list3.clear();
     m_list3.addItems(paths);
@@ -182,6 +212,13 @@ QString LoadRunController::OutcomeText(const input::LoadRunResult& result) const
         text += QStringLiteral(" (store full: %1 frames dropped beyond %2)")
                     .arg(result.FramesDropped)
                     .arg(model::FrameCapacity);
+    }
+    if (result.FramesDuplicate > 0)
+        text += QStringLiteral(" (%1 duplicate frames skipped)").arg(result.FramesDuplicate);
+    for (const input::LoadRunResult::Note& note : result.Notes) {
+        text += QStringLiteral(" (%1: %2)")
+                    .arg(QFileInfo(DisplayPath(note.Path)).fileName(),
+                         QString::fromStdString(note.Text));
     }
     return text;
 }

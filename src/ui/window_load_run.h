@@ -64,8 +64,11 @@ public:
 
     // A menu command: the dialog, then a run with the format's reader. Cancel changes nothing.
     void OpenWithDialog(input::InputFormat format);
-    // Files of the command line or of a drop, each read by the reader its extension calls for.
+    // Files of the command line or of a drop, each read by the reader its content or extension
+    // calls for.
     void OpenFiles(const QStringList& paths);
+    // Whether runs skip frames whose payload a frame of the same run already had.
+    void SetSkipDuplicates(bool skip) { m_skipDuplicates = skip; }
 
     bool Running() const { return m_running; }
     // The files of the last run, which its exports must not replace.
@@ -88,6 +91,7 @@ private:
     std::vector<std::string> m_runInputs;
     bool m_running = false;
     bool m_abandoned = false;
+    bool m_skipDuplicates = false;
 };
 
 }  // namespace orvella::ui

@@ -182,7 +182,7 @@ private slots:
     void exportsWithADecimalSignWindows1252CannotHold() {
         QFETCH(QString, command);
         QFETCH(QString, extension);
-        m_window = std::make_unique<WindowUnderTest>(m_folder->path(), "\u066B");
+        m_window = std::make_unique<WindowUnderTest>(m_folder->path(), std::string("\u066B"));
         m_window->Window->OpenFiles({CopyOfSample(*m_folder, "pass.kss")});
         QVERIFY(m_window->Cell(4).contains(QChar(0x066B)));
         m_window->Action(command)->trigger();

@@ -267,6 +267,8 @@ private slots:
         const QList<std::pair<const char*, const char*>> entries{
             {"MnuOpenKISSFile", "Open KISS File"},
             {"MenuFileOpen", "Open LOG File"},
+            {"MnuOpenSatnogsFile", "Open SatNOGS File"},
+            {"MnuSkipDuplicates", "Skip duplicate frames"},
             {"MenuFileExit", "Exit"},
             {"WriteCSVFile", "Write CSV File"},
             {"WriteTLMFile", "Write TLM File"}};

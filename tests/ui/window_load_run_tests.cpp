@@ -260,6 +260,44 @@ private slots:
                  orvella::model::FrameCapacity);
     }
 
+    // A SatNOGS export through its own command. With "Skip duplicate frames" ticked a frame that
+    // a second station received too is read once; the choice outlives the window.
+    void satnogsFileWithDuplicatesSkipped() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("satnogs-frames.txt");
+        const QByteArray header(16, '\x11');
+        QByteArray second(204, '\0');
+        second[5] = 2;
+        const QByteArray export_ =
+            "2023-01-02 23:14:07|" + (header + QByteArray(204, '\0')).toHex() + "\r\n" +
+            "2023-01-02 23:14:17|" + (header + second).toHex() + "\r\n" + "not a frame\r\n" +
+            "2023-01-02 23:14:08|" + (header + QByteArray(204, '\0')).toHex().toUpper();
+        QVERIFY(WriteBytes(path, export_));
+        QAction* skip = m_window->Action("MnuSkipDuplicates");
+        QVERIFY(skip->isCheckable() && !skip->isChecked());
+        skip->trigger();
+        m_window->Chooser.Answers = {{path}};
+        m_window->Action("MnuOpenSatnogsFile")->trigger();
+
+        QCOMPARE(m_window->Chooser.Captions, QStringList{"Open SatNOGS File"});
+        QCOMPARE(m_window->Chooser.Filters,
+                 QStringList{"SatNOGS Frames (*.txt *.csv);;All Files (*)"});
+        QCOMPARE(m_window->State->Store.FrameCount(), 2);
+        QCOMPARE(m_window->State->Store.Slot(1).Timestamp, "02.01.2023 23:14:07.000 UTC");
+        QCOMPARE(m_window->State->Store.Slot(2).Timestamp, "02.01.2023 23:14:17.000 UTC");
+        QCOMPARE(m_window->Text("Text4"),
+                 path +
+                     " (1 duplicate frames skipped) (satnogs-frames.txt: 1 malformed lines "
+                     "passed over (the first is line 3))");
+
+        WindowUnderTest reopened(QDir::tempPath(),
+                                 m_window->Preferences.filePath(QStringLiteral("orvella.conf")));
+        QVERIFY(reopened.Action("MnuSkipDuplicates")->isChecked());
+        reopened.Action("MnuSkipDuplicates")->trigger();
+        reopened.Window->OpenFiles({path});
+        QCOMPARE(reopened.State->Store.FrameCount(), 3);
+    }
+
     // While a file is read, the status line names it with the frames so far, over a progress bar.
     void progressOfAFile() {
         orvella::model::AppState state;

@@ -108,11 +108,15 @@ struct WindowUnderTest {
     WindowUnderTest()
         : OwnFolders(std::make_unique<ScratchFolders>()),
           State(std::make_unique<model::AppState>()),
-          Window(MakeWindow(OwnFolders->Program(), ".")) {}
+          Window(MakeWindow(OwnFolders->Program(), ".", {})) {}
     // In folders that the test prepared (ScratchFolders): programFolder may hold a "conf.ini".
     explicit WindowUnderTest(const QString& programFolder, const std::string& decimalSign = ".")
         : State(std::make_unique<model::AppState>()),
-          Window(MakeWindow(programFolder, decimalSign)) {}
+          Window(MakeWindow(programFolder, decimalSign, {})) {}
+    // Remembering the user's choices in preferencesFile, as another window did before.
+    WindowUnderTest(const QString& programFolder, const QString& preferencesFile)
+        : State(std::make_unique<model::AppState>()),
+          Window(MakeWindow(programFolder, ".", preferencesFile)) {}
 
     template <typename Control = QWidget>
     Control* Find(const QString& name) const {
@@ -123,16 +127,23 @@ struct WindowUnderTest {
     QString Cell(int index) const { return Text(QStringLiteral("Text1(%1)").arg(index)); }
 
     std::unique_ptr<ScratchFolders> OwnFolders;  // when the test prepared none
+    QTemporaryDir Preferences;
     std::unique_ptr<model::AppState> State;
     ScriptedChooser Chooser;
     ScriptedConnector Connector;
     std::unique_ptr<ui::MainWindow> Window;
 
 private:
+    // The window remembers the user's choices in preferencesFile, by default a file of its own
+    // that is removed with it, never the user's.
     std::unique_ptr<ui::MainWindow> MakeWindow(const QString& programFolder,
-                                               const std::string& decimalSign) {
+                                               const std::string& decimalSign,
+                                               const QString& preferencesFile) {
         return std::make_unique<ui::MainWindow>(
-            *State, ui::WindowSetup{decimalSign, programFolder, &Chooser, &Connector});
+            *State, ui::WindowSetup{decimalSign, programFolder, &Chooser, &Connector,
+                                    preferencesFile.isEmpty()
+                                        ? Preferences.filePath(QStringLiteral("orvella.conf"))
+                                        : preferencesFile});
     }
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+// The exports of station data: a whole archive written frame by frame as it is read (--all), and
+// InfluxDB points into a file or, over HTTP, into a running database (--influx-url).
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/load_run.h"
+
+namespace orvella::cli {
+
+enum class StationFormat { Csv, Jsonl, Influx };
+
+struct StationRequest {
+    StationFormat Format = StationFormat::Jsonl;
+    std::vector<input::InputFile> Files;
+    std::string Output = "-";  // a file name, or "-" for standard output
+    bool All = false;          // every frame, streamed, instead of one load run's 10000
+    bool Unique = false;       // frames received before in the run are skipped
+    bool TimeNow = false;      // points without a readable time stamp get the time of writing
+    std::optional<std::string> InfluxUrl;
+};
+
+// Runs the request; returns the exit status (cli.h's ExitStatus).
+int RunStationExport(const StationRequest& request, const std::string& decimalSign, std::FILE* out,
+                     std::FILE* err);
+
+// What a load run passed over or skipped, one message per line on err.
+void ReportPassedOver(const input::LoadRunResult& run, std::FILE* err);
+
+}  // namespace orvella::cli

@@ -1,0 +1,50 @@
+#pragma once
+// Tells a frame whose payload equals that of a frame already kept in the run: several stations
+// receive the same frame. Payloads are found by their hash and then compared byte for byte, so a
+// frame is never taken for another. Only the latest Window payloads are remembered, which bounds
+// the memory of a run of any length; within the store's 10000 frames nothing is forgotten.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace orvella::model {
+
+inline constexpr std::size_t PayloadLength = 204;
+// Payloads remembered by a whole-archive run.
+inline constexpr std::size_t ArchiveDuplicateWindow = 100000;
+
+class DuplicateFilter {
+public:
+    // A payload made ready for the filter, so that asking and remembering hash it once.
+    struct Payload {
+        std::array<std::uint8_t, PayloadLength> Bytes{};
+        std::uint16_t BitLength = 0;
+        std::uint64_t Hash = 0;
+    };
+
+    explicit DuplicateFilter(std::size_t window);
+
+    // bytes are the packed payload bits, bitLength of them (a hex log line may hold other
+    // lengths than 204 bytes). Only what the decoder reads counts: the first 204 bytes.
+    static Payload Prepare(std::span<const std::uint8_t> bytes, std::size_t bitLength);
+
+    bool Contains(const Payload& payload) const;
+    // Remembers the payload of a kept frame; beyond Window payloads the oldest is forgotten.
+    void Remember(const Payload& payload);
+
+    std::size_t Remembered() const { return m_payloads.size(); }
+
+private:
+    void Forget(std::size_t position);
+
+    std::size_t m_window;
+    std::vector<Payload> m_payloads;  // a ring of the latest once it holds m_window of them
+    std::size_t m_oldest = 0;
+    std::unordered_multimap<std::uint64_t, std::uint32_t> m_positions;  // hash -> ring position
+};
+
+}  // namespace orvella::model

@@ -1,0 +1,17 @@
+#pragma once
+// Where a whole-archive run puts its decoded frames: each one as soon as it is decoded, in reading
+// order, instead of into the frame store, so that a run of any length needs the memory of one
+// frame. The receiver numbers the frames itself; the first of a run is slot 1.
+
+#include "model/telemetry_frame.h"
+
+namespace orvella::model {
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // frame lives only for the call.
+    virtual void Take(const TelemetryFrame& frame) = 0;
+};
+
+}  // namespace orvella::model

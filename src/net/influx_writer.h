@@ -1,0 +1,95 @@
+#pragma once
+// Sends InfluxDB line-protocol points to an HTTP write endpoint (1.x "/write?db=..." or 2.x
+// "/api/v2/write?org=...&bucket=..."), in batches, one request at a time, on the event loop. A
+// batch the server could not take for the moment (a 5xx answer, a lost or refused connection, no
+// answer in time) is sent again after a pause that doubles each time; a 4xx answer means the
+// points themselves are refused, so the writer stops with the server's message. Lines wait in a
+// queue, which a caller that receives points faster than the database takes them can bound.
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <optional>
+
+namespace orvella::net {
+
+struct InfluxWriterSettings {
+    QUrl Url;                     // the write endpoint with its query (see CheckedWriteUrl)
+    QByteArray Token;             // sent as "Authorization: Token ..."; empty sends none
+    int BatchLines = 5000;        // lines per request
+    int RetryLimit = 5;           // attempts after the first; -1 tries as long as it takes
+    int FirstPauseMs = 250;       // before the first retry; doubled for each further one
+    int LongestPauseMs = 30000;   // the pause grows no further
+    qint64 QueueLimit = 0;        // lines waiting at most; 0 for no bound
+    int AnswerTimeoutMs = 60000;  // a request without an answer by then counts as lost
+};
+
+// The endpoint with "precision=ms" added when it names no precision, or the reason it is not an
+// InfluxDB write endpoint for millisecond points.
+struct CheckedUrl {
+    QUrl Url;
+    QString Problem;  // empty when Url is usable
+};
+CheckedUrl CheckedWriteUrl(const QString& text);
+
+// The endpoint as it may be shown: without user name, password or a "p" (password) item.
+QString ShownUrl(const QUrl& url);
+
+class InfluxWriter : public QObject {
+    Q_OBJECT
+public:
+    explicit InfluxWriter(InfluxWriterSettings settings, QObject* parent = nullptr);
+    ~InfluxWriter() override;
+
+    // Queues one line (its "\n" is added); false, and counted as overflow, when the queue is
+    // full or the writer has failed.
+    bool Enqueue(const QByteArray& line);
+    // Sends the last, partly filled batch as well; Drained() follows once everything is written.
+    void Flush();
+
+    qint64 Queued() const { return m_queuedLines; }  // lines waiting, the batch in flight too
+    qint64 Written() const { return m_writtenLines; }
+    qint64 Overflow() const { return m_overflow; }
+    bool HasFailed() const { return m_failed; }
+    // Nothing queued and nothing in flight.
+    bool Idle() const { return m_queuedLines == 0 && !m_reply; }
+
+signals:
+    void BatchWritten(int lines, qint64 writtenInAll);
+    // attempt counts the retries of this batch from 1.
+    void Retrying(int attempt, int pauseMs, const QString& reason);
+    void Failed(const QString& reason);
+    void Drained();
+
+private:
+    struct Batch {
+        QByteArray Text;
+        int Lines = 0;
+    };
+
+    void SendNext();
+    void OnFinished(QNetworkReply* reply);
+    void RetryLater(const QString& reason);
+    void Fail(const QString& reason);
+    bool FrontBatchReady() const;
+
+    InfluxWriterSettings m_settings;
+    QNetworkAccessManager m_network;
+    QTimer m_pause;
+    std::deque<Batch> m_batches;
+    QPointer<QNetworkReply> m_reply;
+    qint64 m_queuedLines = 0;
+    qint64 m_writtenLines = 0;
+    qint64 m_overflow = 0;
+    int m_attempt = 0;
+    bool m_flushing = false;
+    bool m_failed = false;
+};
+
+}  // namespace orvella::net

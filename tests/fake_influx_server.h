@@ -1,0 +1,84 @@
+#pragma once
+// An HTTP server on a free port of 127.0.0.1 that answers write requests from a script, to give
+// the InfluxDB writer the answers a real database will not give on demand: a 503 now, a refusal,
+// a dropped connection. It records every request it was sent.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <deque>
+
+namespace orvella::test {
+
+class FakeInfluxServer : public QObject {
+public:
+    struct Answer {
+        int Status = 204;  // 0 closes the connection without an answer
+        QByteArray Body;
+    };
+    struct Request {
+        QByteArray Target;                      // path and query
+        QHash<QByteArray, QByteArray> Headers;  // names in lower case
+        QByteArray Body;
+    };
+
+    FakeInfluxServer() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(*socket); });
+            }
+        });
+    }
+
+    quint16 Port() const { return m_server.serverPort(); }
+
+    // Answers in turn; once they are used up every request gets a 204.
+    std::deque<Answer> Script;
+    QList<Request> Requests;
+
+private:
+    void Serve(QTcpSocket& socket) {
+        QByteArray& pending = m_pending[&socket];
+        pending += socket.readAll();
+        for (;;) {
+            const qsizetype headerEnd = pending.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            Request request;
+            const QList<QByteArray> lines = pending.left(headerEnd).split('\n');
+            request.Target = lines.front().split(' ').value(1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    request.Headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                           lines[i].mid(colon + 1).trimmed());
+            }
+            const qsizetype length = request.Headers.value("content-length").toLongLong();
+            if (pending.size() < headerEnd + 4 + length)
+                return;
+            request.Body = pending.mid(headerEnd + 4, length);
+            pending.remove(0, headerEnd + 4 + length);
+            Requests.append(request);
+            const Answer answer = Script.empty() ? Answer{} : Script.front();
+            if (!Script.empty())
+                Script.pop_front();
+            if (answer.Status == 0) {
+                socket.abort();
+                m_pending.remove(&socket);
+                return;
+            }
+            socket.write("HTTP/1.1 " + QByteArray::number(answer.Status) +
+                         " Scripted\r\nContent-Type: application/json\r\nContent-Length: " +
+                         QByteArray::number(answer.Body.size()) + "\r\n\r\n" + answer.Body);
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+};
+
+}  // namespace orvella::test

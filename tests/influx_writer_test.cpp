@@ -1,0 +1,200 @@
+// The InfluxDB writer against a scripted server: batches, the growing pause of retries, the stop
+// at a refusal with the server's message, the bounded queue, and the token header.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include "fake_influx_server.h"
+#include "net/influx_writer.h"
+
+namespace orvella::net {
+namespace {
+
+using Answer = test::FakeInfluxServer::Answer;
+
+QByteArray Line(int n) {
+    return "orvella,frame_type=0 Bootcounter=" + QByteArray::number(n) + " " +
+           QByteArray::number(1000 + n);
+}
+
+struct WriterRun {
+    std::unique_ptr<test::FakeInfluxServer> Server = std::make_unique<test::FakeInfluxServer>();
+    std::unique_ptr<InfluxWriter> Writer;
+    QStringList Retries;
+    QString Failure;
+
+    WriterRun(std::deque<Answer> script, int batchLines, int retryLimit = 5) {
+        Server->Script = std::move(script);
+        InfluxWriterSettings settings;
+        settings.Url = QUrl(QStringLiteral("http://127.0.0.1:%1/write?db=station&precision=ms")
+                                .arg(Server->Port()));
+        settings.Token = "s3cret";
+        settings.BatchLines = batchLines;
+        settings.RetryLimit = retryLimit;
+        settings.FirstPauseMs = 20;
+        Writer = std::make_unique<InfluxWriter>(settings);
+        QObject::connect(
+            Writer.get(), &InfluxWriter::Retrying,
+            [this](int attempt, int pauseMs, const QString& reason) {
+                Retries << QStringLiteral("%1:%2:%3").arg(attempt).arg(pauseMs).arg(reason);
+            });
+        QObject::connect(Writer.get(), &InfluxWriter::Failed,
+                         [this](const QString& reason) { Failure = reason; });
+    }
+
+    // Queues lines 1..count, flushes and waits until everything is written or the writer gave up.
+    void WriteAndWait(int count) {
+        for (int n = 1; n <= count; ++n)
+            Writer->Enqueue(Line(n));
+        Writer->Flush();
+        QElapsedTimer clock;
+        clock.start();
+        while (!(Writer->Idle() || Writer->HasFailed()) && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
+    QList<int> LinesPerRequest() const {
+        QList<int> counts;
+        for (const auto& request : Server->Requests)
+            counts << static_cast<int>(request.Body.count('\n'));
+        return counts;
+    }
+};
+
+TEST(InfluxWriter, SendsFullBatchesThenTheRest) {
+    WriterRun run({}, 5);
+    run.WriteAndWait(12);
+    EXPECT_EQ(run.Writer->Written(), 12);
+    EXPECT_EQ(run.LinesPerRequest(), (QList<int>{5, 5, 2}));
+    const auto& first = run.Server->Requests.front();
+    EXPECT_EQ(first.Target, "/write?db=station&precision=ms");
+    EXPECT_EQ(first.Headers.value("authorization"), "Token s3cret");
+    EXPECT_TRUE(first.Body.startsWith(Line(1) + "\n" + Line(2) + "\n"));
+    EXPECT_TRUE(run.Retries.isEmpty());
+}
+
+struct RetryCase {
+    std::string Name;
+    std::deque<Answer> Script;
+    int RetryLimit;
+    qint64 Written;
+    QStringList Retries;
+    QString Failure;
+};
+
+void PrintTo(const RetryCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+}  // namespace
+}  // namespace orvella::net
+
+// Texts in failure messages as text.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace orvella::net {
+namespace {
+
+class InfluxWriterAnswers : public ::testing::TestWithParam<RetryCase> {};
+
+TEST_P(InfluxWriterAnswers, RetryOrStop) {
+    const RetryCase& c = GetParam();
+    WriterRun run(c.Script, 2, c.RetryLimit);
+    run.WriteAndWait(4);
+    EXPECT_EQ(run.Writer->Written(), c.Written);
+    EXPECT_EQ(run.Retries, c.Retries);
+    EXPECT_EQ(run.Failure, c.Failure);
+    EXPECT_EQ(run.Writer->HasFailed(), !c.Failure.isEmpty());
+}
+
+const QByteArray Overloaded = R"({"error":"engine: cache maximum memory size exceeded"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripted, InfluxWriterAnswers,
+    ::testing::Values(
+        // A connection closed without an answer is sent again by Qt itself once; the second
+        // loss is the writer's to retry.
+        RetryCase{"unavailable_and_lost_then_accepted",
+                  {{503, Overloaded}, {0, {}}, {0, {}}, {204, {}}},
+                  5,
+                  4,
+                  {"1:20:HTTP status 503: engine: cache maximum memory size exceeded",
+                   "2:40:Connection closed"},
+                  {}},
+        RetryCase{"refused_points_stop_at_once",
+                  {{204, {}}, {400, R"({"error":"partial write: field type conflict"})"}},
+                  5,
+                  2,
+                  {},
+                  "the database refused the points: HTTP status 400: partial write: field type "
+                  "conflict"},
+        RetryCase{"version_2_message",
+                  {{401, R"({"code":"unauthorized","message":"unauthorized access"})"}},
+                  5,
+                  0,
+                  {},
+                  "the database refused the points: HTTP status 401: unauthorized access"},
+        RetryCase{"gives_up_after_the_retry_limit",
+                  {{500, {}}, {502, "Bad Gateway"}, {503, {}}},
+                  2,
+                  0,
+                  {"1:20:HTTP status 500", "2:40:HTTP status 502: Bad Gateway"},
+                  "HTTP status 503 (given up after 3 attempts)"}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(InfluxWriter, BoundedQueueCountsTheOverflow) {
+    WriterRun run({}, 2);
+    InfluxWriterSettings settings;
+    settings.Url = QUrl(QStringLiteral("http://127.0.0.1:%1/write?db=x").arg(run.Server->Port()));
+    settings.BatchLines = 2;
+    settings.QueueLimit = 3;
+    InfluxWriter writer(settings);
+    int accepted = 0;
+    for (int n = 1; n <= 5; ++n)
+        accepted += writer.Enqueue(Line(n)) ? 1 : 0;
+    EXPECT_EQ(accepted, 3);
+    EXPECT_EQ(writer.Overflow(), 2);
+    QSignalSpy drained(&writer, &InfluxWriter::Drained);
+    writer.Flush();
+    ASSERT_TRUE(drained.wait(10000));
+    EXPECT_EQ(writer.Written(), 3);
+    EXPECT_TRUE(writer.Enqueue(Line(6)));  // room again once written
+}
+
+struct UrlCase {
+    QString Text;
+    QString Url;      // the usable form, when usable
+    QString Problem;  // a piece of the reason, when not
+};
+
+TEST(InfluxWriteUrl, CheckedAndCompleted) {
+    const QList<UrlCase> cases{
+        {"http://h:8086/write?db=station", "http://h:8086/write?db=station&precision=ms", {}},
+        {"https://h/api/v2/write?org=o&bucket=b&precision=ms",
+         "https://h/api/v2/write?org=o&bucket=b&precision=ms",
+         {}},
+        {"http://h:8086/write?db=station&precision=ns", {}, "precision=ms"},
+        {"http://h:8086/query?db=station", {}, "not an InfluxDB write endpoint"},
+        {"h:8086/write?db=station", {}, "not an http"}};
+    for (const UrlCase& c : cases) {
+        const CheckedUrl checked = CheckedWriteUrl(c.Text);
+        if (c.Problem.isEmpty()) {
+            EXPECT_TRUE(checked.Problem.isEmpty()) << checked.Problem.toStdString();
+            EXPECT_EQ(checked.Url.toString(), c.Url);
+        } else {
+            EXPECT_TRUE(checked.Problem.contains(c.Problem)) << c.Text.toStdString();
+        }
+    }
+    EXPECT_EQ(ShownUrl(QUrl("http://me:pw@h:8086/write?db=x&u=me&p=pw")),
+              "http://h:8086/write?db=x&u=me");
+}
+
+}  // namespace
+}  // namespace orvella::net
