@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "decode/bit_text.h"
 #include "decode/frame_bits.h"
 #include "input/byte_source.h"
 #include "input/frame_intake.h"
