@@ -202,7 +202,7 @@ void LiveSession::UpdateScreen() {
     } else {
         const bool following = m_views.HScroll1.value() == m_views.HScroll1.maximum();
         FollowNewFrames();
-        m_views.History.ReplotSelected();
+        m_views.History.GrowSelected();
         if (following) {
             ShowNewestFrame();
         } else {

@@ -23,6 +23,12 @@ public:
     void PlotParameterHistory(int index);
     // Check1 was clicked: the same history in the other style.
     void ReplotSelected() { PlotParameterHistory(m_selectedParameter); }
+    // Frames were added to the run: the selected history again, keeping the part of it the user
+    // zoomed into.
+    void GrowSelected() {
+        m_chart1.KeepUserView();
+        PlotParameterHistory(m_selectedParameter);
+    }
 
     int SelectedParameter() const { return m_selectedParameter; }
 

@@ -78,6 +78,8 @@ private slots:
     void WheelZoomsAndDoubleClickResets_data();
     void WheelZoomsAndDoubleClickResets();
     void RedrawsItselfAfterChanges();
+    void GrowingKeepsTheUserView_data();
+    void GrowingKeepsTheUserView();
     void EmptyChartDrawsNoSeries();
 };
 
@@ -224,6 +226,48 @@ void ChartAdapterTest::WheelZoomsAndDoubleClickResets() {
 
     QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     QCOMPARE(chart.RenderToImage(), whole);
+}
+
+void ChartAdapterTest::GrowingKeepsTheUserView_data() {
+    QTest::addColumn<bool>("zoomed");
+    QTest::newRow("zoomed in: the view stays") << true;
+    QTest::newRow("all rows: the view grows") << false;
+}
+
+// Rows are added while the user looks at the chart (a live session).
+void ChartAdapterTest::GrowingKeepsTheUserView() {
+    QFETCH(bool, zoomed);
+    const auto values = [](int rows) {
+        std::vector<double> block(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            block[static_cast<std::size_t>(i)] = i % 7;
+        return block;
+    };
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    chart.SetZoomable(true);
+    FillHistory(chart, values(500), ChartAdapter::ChartType::Bars);
+    chart.RenderToImage();
+    auto* plot = chart.findChild<QWidget*>();
+    if (zoomed) {
+        const QPointF centre(300, 150);
+        QWheelEvent wheel(centre, plot->mapToGlobal(centre), QPoint(), QPoint(0, 3 * 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+    }
+    const QImage before = chart.RenderToImage();
+
+    chart.KeepUserView();
+    FillHistory(chart, values(510), ChartAdapter::ChartType::Bars);
+    ChartAdapter grown;
+    grown.resize(600, 300);
+    FillHistory(grown, values(510), ChartAdapter::ChartType::Bars);
+    QCOMPARE(chart.RenderToImage() == before, zoomed);
+    QCOMPARE(chart.RenderToImage() == grown.RenderToImage(), !zoomed);
+
+    // Data of another kind (a new run, another parameter) show all rows again.
+    FillHistory(chart, values(510), ChartAdapter::ChartType::Bars);
+    QCOMPARE(chart.RenderToImage(), grown.RenderToImage());
 }
 
 void ChartAdapterTest::RedrawsItselfAfterChanges() {

@@ -454,7 +454,14 @@ void ChartAdapter::ApplyValueRange() {
 }
 
 void ChartAdapter::ResetView() {
-    m_plot->xAxis->setRange(0.5, std::max(1, m_rowCount) + 0.5);
+    m_viewRows = std::max(1, m_rowCount);
+    m_plot->xAxis->setRange(0.5, m_viewRows + 0.5);
+}
+
+bool ChartAdapter::UserZoomed() const {
+    constexpr double Tolerance = 1e-9;
+    const QCPRange range = m_plot->xAxis->range();
+    return range.lower > 0.5 + Tolerance || range.upper < m_viewRows + 0.5 - Tolerance;
 }
 
 void ChartAdapter::KeepRangeInsideRows(const QCPRange& range) {
@@ -495,10 +502,10 @@ void ChartAdapter::Redraw() {
         UpdateTicker();
         m_dirty = false;
     }
-    if (m_viewReset) {
+    if (m_viewReset && !(m_keepUserView && UserZoomed()))
         ResetView();
-        m_viewReset = false;
-    }
+    m_viewReset = false;
+    m_keepUserView = false;
     const QMargins marginsBefore = m_plot->axisRect()->margins();
     m_plot->replot(QCustomPlot::rpImmediateRefresh);
     // The labels were chosen for the margins of the last layout; when those moved, choose again.

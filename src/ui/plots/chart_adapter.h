@@ -60,6 +60,10 @@ public:
     // Mouse zoom and pan on the category axis (wheel, drag, double-click resets).
     void SetZoomable(bool zoomable);
 
+    // The next redraw keeps a part of the rows the user zoomed or dragged into; a view of all
+    // rows grows with them. For a chart that grows while the user looks at it.
+    void KeepUserView() { m_keepUserView = true; }
+
     // Redraws now (setters only mark the chart dirty and schedule one redraw).
     void Redraw();
 
@@ -71,6 +75,8 @@ private:
     void RebuildSeries();
     void ApplyValueRange();
     void ResetView();
+    // Whether the view shows less than all rows of its last reset.
+    bool UserZoomed() const;
     void KeepRangeInsideRows(const QCPRange& range);
     void UpdateTicker();
     double WidestLabelPixels() const;
@@ -90,6 +96,8 @@ private:
     bool m_dirty = true;
     bool m_redrawQueued = false;
     bool m_viewReset = true;
+    bool m_keepUserView = false;
+    int m_viewRows = 1;  // the rows the view showed at its last reset
     QCustomPlot* m_plot = nullptr;
     // Owned by the category axis of m_plot.
     RowLabelTicker* m_ticker = nullptr;
