@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "decode/calibration.h"
+#include "model/telemetry_frame.h"
 
 namespace orvella::decode {
 
@@ -21,5 +22,14 @@ inline constexpr int FrameTypeValueIndex = 3;
 
 extern const std::array<LayoutField, 148> FrameType0Layout;
 extern const std::array<LayoutField, 99> FrameType1Layout;
+
+// Whether the layout of frameType (0 or 1) carries value index; the frame type itself belongs to
+// both. A value the layout does not carry holds 0 in every frame of that type, which is no
+// measurement, so the window greys it and the history leaves such frames out. Computed at compile
+// time from the two tables above.
+bool LayoutCarries(int frameType, int index) noexcept;
+
+// Whether frame's own layout (chosen by its value 3) carries value index.
+bool FrameCarries(const model::TelemetryFrame& frame, int index) noexcept;
 
 }  // namespace orvella::decode

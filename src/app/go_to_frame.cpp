@@ -1,0 +1,65 @@
+#include "app/go_to_frame.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/frame_time.h"
+
+namespace orvella::app {
+
+namespace {
+
+constexpr int SecondsPerDay = 86400;
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+GoToTarget SlotTarget(std::string_view digits, int frameCount) {
+    int slot = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), slot);
+    if (error == std::errc() && end == digits.data() + digits.size() && slot >= 1 &&
+        slot <= frameCount)
+        return {slot, {}};
+    if (frameCount == 0)
+        return {std::nullopt, "no frames have been read"};
+    return {std::nullopt, "there is no frame " + std::string(digits) + ": the frames are 1 to " +
+                              std::to_string(frameCount)};
+}
+
+GoToTarget TimeTarget(int secondOfDay, std::string_view asTyped, const model::FrameStore& store) {
+    bool anyStamp = false;
+    for (int slot = 1; slot <= store.FrameCount(); ++slot) {
+        const auto instant = TimestampSeconds(store.Slot(slot).Timestamp);
+        if (!instant)
+            continue;
+        anyStamp = true;
+        const double frameSecond = std::fmod(std::floor(*instant), SecondsPerDay);
+        if (frameSecond >= secondOfDay)
+            return {slot, {}};
+    }
+    if (!anyStamp)
+        return {std::nullopt, "the frames have no time stamps"};
+    return {std::nullopt, "no frame was received at or after " + std::string(asTyped)};
+}
+
+}  // namespace
+
+GoToTarget FindFrame(std::string_view request, const model::FrameStore& store) {
+    const std::string_view text = Trimmed(request);
+    if (AllDigits(text))
+        return SlotTarget(text, store.FrameCount());
+    if (const auto secondOfDay = ParseTimeOfDay(text))
+        return TimeTarget(*secondOfDay, text, store);
+    return {std::nullopt, "\"" + std::string(text) +
+                              "\" is neither a frame number nor a time of day (hh:mm or hh:mm:ss)"};
+}
+
+}  // namespace orvella::app
