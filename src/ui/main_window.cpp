@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "ui/frame_keys.h"
 #include "ui/menu_exports.h"
+#include "ui/window_guidance.h"
 #include "ui/satellite_picture.h"
 #include "ui/snapshot.h"
 #include "ui/window_fonts.h"
@@ -72,13 +74,16 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateParts(FileChooser* chooser) {
     m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);
-    m_history = std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
-                                                   *m_controls.MSChart1, *m_controls.Check1);
+    m_history =
+        std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
+                                           *m_controls.MSChart1, *m_controls.Check1, m_decimalSign);
     m_browser = std::make_unique<FrameBrowser>(
         m_state, m_decimalSign,
         BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
-                     m_pages.Propulsion, m_pages.IvCurve},
+                     m_pages.Propulsion, m_pages.IvCurve, *m_controls.FrameTime},
         *m_history);
+    m_keys = new FrameKeys(*this, *m_browser, m_state.Store,
+                           [this](const QString& problem) { m_status->SetText(problem); });
     if (chooser == nullptr)
         m_dialogChooser = std::make_unique<DialogFileChooser>(this);
     m_loadRun = std::make_unique<LoadRunController>(
@@ -111,6 +116,9 @@ void MainWindow::BuildMenus() {
     QAction* info = menuBar()->addAction(QStringLiteral("Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));
     connect(info, &QAction::triggered, this, [this] { AboutBox::ShowSingle(m_about); });
+    // Drop-down menus are windows of their own and would not take the window's font.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->setFont(font());
 }
 
 void MainWindow::ConnectControls() {
@@ -122,12 +130,20 @@ void MainWindow::ConnectControls() {
             [this] { m_browser->ShowPressureProfile(); });
     connect(m_pages.IvCurve.Command3, &QPushButton::clicked, this,
             [this] { m_browser->PlotIvCurve(); });
+    connect(m_controls.MSChart1, &ChartAdapter::RowClicked, this,
+            [this](int row) { m_browser->GoToSlot(row); });
+    for (ChartAdapter* chart : {m_controls.MSChart1, m_pages.Propulsion.MSChart2}) {
+        connect(chart, &ChartAdapter::StatusMessage, this,
+                [this](const QString& text) { m_status->SetText(text); });
+    }
 }
 
 void MainWindow::StartUp(const QString& programFolder) {
     m_rows.InitCatalogue();
     m_settings = LoadWindowSettings(programFolder);
     m_controls.Command1->setVisible(m_settings.ShowSnapshotButton);
+    // After the catalogue: the tool tips name the parameters.
+    AddGuidance(*m_client, m_rows, [this](int index) { m_history->SelectParameter(index); });
 }
 
 void MainWindow::OpenFiles(const QStringList& paths) {

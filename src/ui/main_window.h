@@ -23,6 +23,8 @@
 
 namespace orvella::ui {
 
+class FrameKeys;
+
 struct WindowSetup {
     std::string DecimalSign = ".";
     // The program's folder: "conf.ini" lies there and snapshots go there by default.
@@ -48,6 +50,8 @@ public:
     bool LoadRunning() const { return m_loadRun->Running(); }
     // The frame browser, whose OnFileLoaded the readers' end-of-file notice calls.
     FrameBrowser& Browser() { return *m_browser; }
+    // Ctrl+G's requests, for tests and the window's own menu.
+    FrameKeys& Keys() { return *m_keys; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<ParameterHistory> m_history;
     std::unique_ptr<FrameBrowser> m_browser;
     std::unique_ptr<LoadRunController> m_loadRun;
+    FrameKeys* m_keys = nullptr;
     QAction* m_openKiss = nullptr;
     QAction* m_openLog = nullptr;
     QPointer<AboutBox> m_about;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
@@ -45,7 +46,8 @@ public:
 // A main window over a fresh application state; programFolder holds its "conf.ini".
 struct WindowUnderTest {
     explicit WindowUnderTest(const QString& programFolder = QDir::tempPath())
-        : State(std::make_unique<model::AppState>()),
+        : TestSettings((QStandardPaths::setTestModeEnabled(true), true)),
+          State(std::make_unique<model::AppState>()),
           Window(std::make_unique<ui::MainWindow>(*State,
                                                   ui::WindowSetup{".", programFolder, &Chooser})) {}
 
@@ -57,6 +59,8 @@ struct WindowUnderTest {
     QString Text(const QString& name) const { return Find<QLineEdit>(name)->text(); }
     QString Cell(int index) const { return Text(QStringLiteral("Text1(%1)").arg(index)); }
 
+    // The user's own settings (the chart's time axis) stay out of the tests.
+    bool TestSettings;
     std::unique_ptr<model::AppState> State;
     ScriptedChooser Chooser;
     std::unique_ptr<ui::MainWindow> Window;
