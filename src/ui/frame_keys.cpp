@@ -34,7 +34,10 @@ bool TakesTyping(const QWidget* widget) {
 
 FrameKeys::FrameKeys(QWidget& window, FrameBrowser& browser, const model::FrameStore& store,
                      std::function<void(const QString&)> report)
-    : QObject(&window), m_window(window), m_browser(browser), m_store(store),
+    : QObject(&window),
+      m_window(window),
+      m_browser(browser),
+      m_store(store),
       m_report(std::move(report)) {
     auto* goTo = new QAction(QStringLiteral("Go to Frame\u2026"), &window);
     goTo->setObjectName(QStringLiteral("GoToFrame"));

@@ -12,10 +12,10 @@
 
 #include "ui/frame_keys.h"
 #include "ui/menu_exports.h"
-#include "ui/window_guidance.h"
 #include "ui/satellite_picture.h"
 #include "ui/snapshot.h"
 #include "ui/window_fonts.h"
+#include "ui/window_guidance.h"
 #include "ui/window_layout.h"
 #include "ui/window_settings.h"
 

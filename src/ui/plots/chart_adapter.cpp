@@ -14,8 +14,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -49,7 +49,8 @@ void BlankLabelsBeyond(const QCPAxis& axis, int endX, const QVector<double>& tic
         return;
     const QFontMetrics metrics(axis.tickLabelFont());
     for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
-        const double right = axis.coordToPixel(ticks[i]) + metrics.horizontalAdvance(labels[i]) / 2.0;
+        const double right =
+            axis.coordToPixel(ticks[i]) + metrics.horizontalAdvance(labels[i]) / 2.0;
         if (right > endX)
             labels[i].clear();
     }
@@ -635,8 +636,8 @@ QString ChartAdapter::CursorLabel() const {
 void ChartAdapter::PlaceCursor() {
     if (!m_cursorLine)
         return;
-    const bool shown = m_cursorRow >= 1 && m_cursorRow <= m_rowCount &&
-                       std::isfinite(KeyOf(m_cursorRow));
+    const bool shown =
+        m_cursorRow >= 1 && m_cursorRow <= m_rowCount && std::isfinite(KeyOf(m_cursorRow));
     m_cursorLine->setVisible(shown);
     m_cursorText->setVisible(shown && !m_cursorText->text().isEmpty());
     if (!shown)
@@ -780,12 +781,13 @@ QString ChartAdapter::SaveChart(const QString& path) {
     }
     if (!written || QFileInfo(partName).size() == 0)
         return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
-    if (std::rename(QFile::encodeName(partName).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        return QStringLiteral("cannot save %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (std::rename(QFile::encodeName(partName).constData(), QFile::encodeName(path).constData()) !=
+        0)
+        return QStringLiteral("cannot save %1: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     part.setAutoRemove(false);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::ReadOther);
+    QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return {};
 }
 
