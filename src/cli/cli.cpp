@@ -29,6 +29,8 @@ constexpr const char* UsageText =
     "           default output: the last file read with the extension .tlm\n"
     "  jsonl    one JSON object per frame: slot, timestamp, type and the 248 values in\n"
     "           shortest round-trip form; default output: standard output\n"
+    "  plot     the history chart of one parameter as PNG, PDF or SVG, drawn without a\n"
+    "           display ('orvella-decode plot --help' explains it)\n"
     "\n"
     "Options:\n"
     "  --format kiss|log  read every file as a KISS capture or as a hex log; by default a\n"

@@ -690,6 +690,18 @@ void ChartAdapter::SetLabelsEndBefore(int x) {
     ScheduleRedraw();
 }
 
+void ChartAdapter::SetTitle(const QString& title) {
+    if (!m_title) {
+        m_plot->plotLayout()->insertRow(0);
+        QFont bold = font();
+        bold.setBold(true);
+        m_title = new QCPTextElement(m_plot, QString(), bold);
+        m_plot->plotLayout()->addElement(0, 0, m_title);
+    }
+    m_title->setText(title);
+    ScheduleRedraw();
+}
+
 void ChartAdapter::SetLegendShown(bool shown) {
     m_legendShown = shown;
     ScheduleRedraw();
@@ -759,8 +771,9 @@ QString ChartAdapter::SaveChart(const QString& path) {
         return QStringLiteral("cannot save %1: %2").arg(path, part.errorString());
     const QString partName = part.fileName();
     part.close();
-    const int width = m_plot->width();
-    const int height = m_plot->height();
+    // The chart's own size: the plot inside takes it only once the chart is laid out.
+    const int width = this->width();
+    const int height = this->height();
     bool written = false;
     if (suffix == QLatin1String("png")) {
         written = m_plot->savePng(partName, width, height);
@@ -793,7 +806,7 @@ QString ChartAdapter::SaveChart(const QString& path) {
 
 void ChartAdapter::CopyChart() {
     Redraw();
-    QApplication::clipboard()->setPixmap(m_plot->toPixmap(m_plot->width(), m_plot->height()));
+    QApplication::clipboard()->setPixmap(m_plot->toPixmap(width(), height()));
     emit StatusMessage(QStringLiteral("chart copied"));
 }
 

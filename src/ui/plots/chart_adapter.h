@@ -21,6 +21,7 @@ class QCustomPlot;
 class QCPRange;
 class QCPItemLine;
 class QCPItemText;
+class QCPTextElement;
 class QMouseEvent;
 
 namespace orvella::ui {
@@ -86,6 +87,8 @@ public:
     void SetLabelsEndBefore(int x);
     // Whether the legend is drawn (inside the axis rectangle, over the data).
     void SetLegendShown(bool shown);
+    // A title in a row of its own above the plot, where it covers nothing; empty: none.
+    void SetTitle(const QString& title);
 
     // Extra entries of the context menu, after the chart's own.
     void AddMenuAction(QAction* action);
@@ -153,6 +156,7 @@ private:
     int m_cursorRow = 0;
     QCPItemLine* m_cursorLine = nullptr;
     QCPItemText* m_cursorText = nullptr;
+    QCPTextElement* m_title = nullptr;
     std::function<QString(int)> m_rowToolTip;
     int m_labelsEnd = 0;
     bool m_legendShown = true;
