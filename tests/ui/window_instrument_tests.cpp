@@ -344,7 +344,7 @@ private slots:
         QVERIFY2(gap > 20 * std::max(step, 1),
                  qPrintable(QStringLiteral("%1 %2").arg(gap).arg(step)));
 
-        WindowUnderTest again;
+        WindowUnderTest again(QDir::tempPath(), true);
         again.Window->OpenFiles({SamplePath("orvella-pass.kss")});
         QVERIFY(again.Find<ChartAdapter>("MSChart1")->TimeAxis());
         again.Window->OpenFiles({SamplePath("orvella-pass.txt")});

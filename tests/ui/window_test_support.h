@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QWidget>
@@ -45,8 +46,11 @@ public:
 
 // A main window over a fresh application state; programFolder holds its "conf.ini".
 struct WindowUnderTest {
-    explicit WindowUnderTest(const QString& programFolder = QDir::tempPath())
-        : TestSettings((QStandardPaths::setTestModeEnabled(true), true)),
+    // keepSettings: the choices remembered by an earlier window of the test stay; otherwise the
+    // window starts from the defaults.
+    explicit WindowUnderTest(const QString& programFolder = QDir::tempPath(),
+                             bool keepSettings = false)
+        : TestSettings(UseTestSettings(keepSettings)),
           State(std::make_unique<model::AppState>()),
           Window(std::make_unique<ui::MainWindow>(*State,
                                                   ui::WindowSetup{".", programFolder, &Chooser})) {}
@@ -60,6 +64,12 @@ struct WindowUnderTest {
     QString Cell(int index) const { return Text(QStringLiteral("Text1(%1)").arg(index)); }
 
     // The user's own settings (the chart's time axis) stay out of the tests.
+    static bool UseTestSettings(bool keep) {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!keep)
+            QSettings(QStringLiteral("orvella"), QStringLiteral("orvella")).clear();
+        return true;
+    }
     bool TestSettings;
     std::unique_ptr<model::AppState> State;
     ScriptedChooser Chooser;

@@ -614,11 +614,19 @@ void ChartAdapter::SetTimeKeys(std::vector<double> seconds) {
 void ChartAdapter::SetCursorRow(int row, const QString& label) {
     m_cursorRow = row >= 1 && row <= m_rowCount ? row : 0;
     if (!m_cursorLine) {
+        // The cursor has a buffered layer of its own, so moving it redraws only itself, not
+        // thousands of rows.
+        m_plot->addLayer(QStringLiteral("cursor"), m_plot->layer(QStringLiteral("axes")),
+                         QCustomPlot::limAbove);
+        QCPLayer* layer = m_plot->layer(QStringLiteral("cursor"));
+        layer->setMode(QCPLayer::lmBuffered);
         m_cursorLine = new QCPItemLine(m_plot);
+        m_cursorLine->setLayer(layer);
         m_cursorLine->setPen(QPen(CursorColor, 1));
         m_cursorLine->start->setTypeY(QCPItemPosition::ptAxisRectRatio);
         m_cursorLine->end->setTypeY(QCPItemPosition::ptAxisRectRatio);
         m_cursorText = new QCPItemText(m_plot);
+        m_cursorText->setLayer(layer);
         m_cursorText->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
         m_cursorText->setColor(CursorColor);
         m_cursorText->setBrush(QColor(255, 255, 255, 220));
@@ -626,7 +634,10 @@ void ChartAdapter::SetCursorRow(int row, const QString& label) {
     }
     m_cursorText->setText(label);
     PlaceCursor();
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    if (m_redrawQueued) {
+        return;  // the chart is about to be drawn anew, cursor and all
+    }
+    m_cursorLine->layer()->replot();
 }
 
 QString ChartAdapter::CursorLabel() const {
