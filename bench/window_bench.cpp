@@ -14,7 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStandardPaths>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QStyleFactory>
 #include <array>
 #include <memory>
@@ -277,7 +278,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // The time axis is a remembered choice; the benchmark keeps the user's settings untouched.
-    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     // The look the program itself sets.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     benchmark::Initialize(&argc, argv);

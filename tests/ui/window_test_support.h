@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
@@ -64,8 +64,11 @@ struct WindowUnderTest {
     QString Cell(int index) const { return Text(QStringLiteral("Text1(%1)").arg(index)); }
 
     // The user's own settings (the chart's time axis) stay out of the tests.
+    // Each test program keeps them in a folder of its own, so tests that run side by side do
+    // not share them.
     static bool UseTestSettings(bool keep) {
-        QStandardPaths::setTestModeEnabled(true);
+        static const QTemporaryDir folder;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
         if (!keep)
             QSettings(QStringLiteral("orvella"), QStringLiteral("orvella")).clear();
         return true;
