@@ -97,8 +97,4 @@ QString ParameterHistory::CaptionFor(const QString& name, const QString& unit) {
     return name + QStringLiteral(" (") + unit + QLatin1Char(')');
 }
 
-QString ParameterHistory::RowLabelFor(const std::string& timestamp) {
-    return TimeOfDayLabel(timestamp);
-}
-
 }  // namespace orvella::ui

@@ -35,8 +35,6 @@ public:
 
     // "Name (unit)", the name with its trailing blanks; the name alone without a unit.
     static QString CaptionFor(const QString& name, const QString& unit);
-    // The time of day of a time stamp: its characters 12 to 19, fewer when it is shorter.
-    static QString RowLabelFor(const std::string& timestamp);
 
 private:
     QString RowToolTip(int row) const;

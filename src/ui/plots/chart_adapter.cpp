@@ -516,10 +516,6 @@ std::vector<double> ChartAdapter::Keys() const {
     return keys;
 }
 
-double ChartAdapter::SlotWidth() const {
-    return m_slotWidth;
-}
-
 void ChartAdapter::RebuildSeries() {
     m_plot->clearPlottables();
     const int pixelPen = PixelPenWidth(m_penWidth);

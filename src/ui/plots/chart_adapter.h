@@ -124,7 +124,6 @@ private:
     void ShowRowToolTip(QMouseEvent* event);
     double KeyOf(int row) const;
     std::vector<double> Keys() const;
-    double SlotWidth() const;
     void ScheduleRedraw();
     void RebuildSeries();
     void ApplyValueRange();
