@@ -7,10 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QStyleFactory>
 #include <array>
 #include <memory>
@@ -18,6 +23,7 @@
 #include "bench_files.h"
 #include "model/app_state.h"
 #include "ui/main_window.h"
+#include "ui/plots/chart_adapter.h"
 #include "ui/window_layout.h"
 
 namespace {
@@ -174,6 +180,65 @@ void BM_SelectParameter(benchmark::State& state) {
         state.SkipWithError("the click did not select the parameter");
 }
 
+// The Right key pressed with the focus in a value cell, as an operator steps through a pass: the
+// next frame shown, the chart's cursor moved and the changed controls painted (aim: under the
+// 10 ms of a frame shown by HScroll1). At the last frame Home goes back to the first.
+void BM_KeyboardFrameStep(benchmark::State& state) {
+    const auto drawing = static_cast<Drawing>(state.range(0));
+    ShownWindow shown(orvella::ui::PowerTab);
+    if (!shown.LoadFullCapture(CapturePath())) {
+        state.SkipWithError("the capture did not load as 10000 frames");
+        return;
+    }
+    shown.Draw(Drawing::WholeWindow);
+    auto* cell = shown.Window.findChild<QLineEdit*>(QStringLiteral("Text1(46)"));
+    cell->setFocus();
+    const PaintCounter paints;
+    long steps = 0;
+    for (auto _ : state) {
+        const bool atEnd = shown.Window.Browser().ShownSlot() == FullStoreFrames;
+        QKeyEvent press(QEvent::KeyPress, atEnd ? Qt::Key_Home : Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(cell, &press);
+        shown.Draw(drawing);
+        ++steps;
+    }
+    if (shown.Window.Browser().ShownSlot() != static_cast<int>(steps % FullStoreFrames) + 1)
+        state.SkipWithError("the keys did not step the browser");
+    state.counters["paints"] =
+        benchmark::Counter(paints.Count(), benchmark::Counter::kAvgIterations);
+}
+
+// The history chart on its time axis (frames at their reception times) redrawn with 10000 rows
+// as another parameter is chosen (aim: under 50 ms), bars or a line.
+void BM_TimeAxisRedraw(benchmark::State& state) {
+    const bool bars = state.range(0) != 0;
+    ShownWindow shown(orvella::ui::PowerTab);
+    shown.Window.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(bars);
+    if (!shown.LoadFullCapture(CapturePath())) {
+        state.SkipWithError("the capture did not load as 10000 frames");
+        return;
+    }
+    auto* chart = shown.Window.findChild<orvella::ui::ChartAdapter*>(QStringLiteral("MSChart1"));
+    chart->findChild<QAction*>(QStringLiteral("TimeAxis"))->setChecked(true);
+    shown.Draw(Drawing::WholeWindow);
+    if (!chart->TimeAxis()) {
+        state.SkipWithError("the capture's frames have no time stamps");
+        return;
+    }
+    std::array<QAbstractButton*, orvella::model::ParameterCount> selectors{};
+    for (int index = 0; index < orvella::model::ParameterCount; ++index) {
+        selectors[index] =
+            shown.Window.findChild<QAbstractButton*>(QStringLiteral("Option1(%1)").arg(index));
+    }
+    constexpr int Stride = 37;
+    int parameter = shown.Window.SelectedParameter();
+    for (auto _ : state) {
+        parameter = (parameter + Stride) % orvella::model::ParameterCount;
+        selectors[parameter]->click();
+        shown.Draw(Drawing::WhatChanged);
+    }
+}
+
 void ShownPagesAndChartTypes(benchmark::internal::Benchmark* bench) {
     using enum orvella::ui::TabIndex;
     for (const int page : {PowerTab, PropulsionTab, IvCurveTab}) {
@@ -195,6 +260,12 @@ BENCHMARK(BM_ShowSelectedFrame)
     ->ArgNames({"page", "drawing"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectParameter)->Arg(1)->Arg(0)->ArgName("bars")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyboardFrameStep)
+    ->Arg(static_cast<int>(Drawing::WhatChanged))
+    ->Arg(static_cast<int>(Drawing::WholeWindow))
+    ->ArgName("drawing")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeAxisRedraw)->Arg(1)->Arg(0)->ArgName("bars")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRun)
     ->Apply(ShownPagesAndChartTypes)
     ->ArgNames({"page", "bars"})
@@ -206,6 +277,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The time axis is a remembered choice; the benchmark keeps the user's settings untouched.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     // The look the program itself sets.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     benchmark::Initialize(&argc, argv);

@@ -145,9 +145,11 @@ TEST_F(CliStationTest, InfluxPointsCarryTheFrameTime) {
         for (int n = 1; n <= 3; ++n) {
             const std::string& line = lines[n - 1];
             EXPECT_THAT(line, ::testing::StartsWith("orvella,frame_type=0 "));
-            EXPECT_THAT(line, HasSubstr(",Bootcounter=" + std::to_string(n) + ","));
-            EXPECT_THAT(line,
-                        ::testing::EndsWith(" " + std::to_string(FirstStampMs + 1000 * (n - 1))));
+            EXPECT_THAT(
+                line,
+                HasSubstr(std::string(",Bootcounter=").append(std::to_string(n)).append(",")));
+            EXPECT_THAT(line, ::testing::EndsWith(std::string(" ").append(
+                                  std::to_string(FirstStampMs + 1000 * (n - 1)))));
         }
     }
     const std::string output = m_dir.File("pass.lp");

@@ -88,9 +88,10 @@ protected:
 };
 
 TEST_F(SatnogsReaderTest, LineEndsBlankLinesAndALastLineWithoutEnd) {
-    const std::string content = "\n" + FrameLine("2023-01-02 23:14:07", 1) + "\r\n\r\n   \n" +
-                                FrameLine("2023-01-02 23:14:09", 2) + "\n" +
-                                FrameLine("2023-01-03 00:00:00", 3);
+    std::string content = "\n";
+    content.append(FrameLine("2023-01-02 23:14:07", 1)).append("\r\n\r\n   \n");
+    content.append(FrameLine("2023-01-02 23:14:09", 2)).append("\n");
+    content.append(FrameLine("2023-01-03 00:00:00", 3));
     const ReadResult result = Read(content);
     ASSERT_TRUE(result.Ok());
     EXPECT_EQ(result.FramesStored, 3);
@@ -103,7 +104,7 @@ TEST_F(SatnogsReaderTest, LineEndsBlankLinesAndALastLineWithoutEnd) {
         EXPECT_EQ(m_state->Store.Slot(slot).Timestamp, stamps[slot - 1]);
         EXPECT_EQ(m_state->Store.Slot(slot).Values[1], slot);  // the boot counter
     }
-    EXPECT_EQ(m_observer.Loaded, std::vector<int>{KissDefaultParameter});
+    EXPECT_EQ(m_observer.Loaded, std::vector<int>{model::KissDefaultParameter});
     // Its frames carry their own time; the KISS time stamp of later frames is not touched.
     EXPECT_TRUE(m_state->PendingTimestamp.empty());
 }

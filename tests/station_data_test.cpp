@@ -232,7 +232,7 @@ TEST(ShortestRoundTrip, SameTextAsToChars) {
     for (double value : values) {
         std::string text = "x";
         AppendShortestRoundTrip(text, value);
-        ASSERT_EQ(text, "x" + ToChars(value)) << value;
+        ASSERT_EQ(text, std::string("x").append(ToChars(value))) << value;
     }
 }
 

@@ -41,6 +41,8 @@ constexpr const char* UsageText =
     "           frame_type, the parameters of the frame's layout, time in milliseconds;\n"
     "           frames without a time stamp are skipped and counted; default output:\n"
     "           standard output\n"
+    "  plot     the history chart of one parameter as PNG, PDF or SVG, drawn without a\n"
+    "           display ('orvella-decode plot --help' explains it)\n"
     "With standard input as the only FILE, csv and report write to standard output too.\n"
     "\n"
     "Options:\n"

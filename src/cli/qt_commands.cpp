@@ -25,7 +25,7 @@ constexpr const char* QtCommandsProgram = "orvella-decode-qt";
 bool IsQtCommand(const std::vector<std::string>& args) {
     if (args.empty())
         return false;
-    return args.front() == "live" ||
+    return args.front() == "live" || args.front() == "plot" ||
            std::find(args.begin(), args.end(), "--influx-url") != args.end();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The commands that need Qt's event loop, network or serial ports (live reception, writing into a
-// database over HTTP) run in a program of their own, orvella-decode-qt, so that the export
-// commands start without loading Qt. orvella-decode hands such a command over to it.
+// The commands that need Qt's event loop, network, serial ports or widgets (live reception, writing
+// into a database over HTTP, drawing a chart) run in a program of their own, orvella-decode-qt, so
+// that the export commands start without loading Qt. orvella-decode hands such a command over to
+// it.
 
 #include <cstdio>
 #include <string>
@@ -10,7 +11,7 @@
 namespace orvella::cli {
 
 // Whether args (the words after the program name) ask for a command of orvella-decode-qt: live
-// reception, or points sent to a database (--influx-url).
+// reception, a chart drawn into a file (plot), or points sent to a database (--influx-url).
 bool IsQtCommand(const std::vector<std::string>& args);
 
 // Replaces this process by orvella-decode-qt with the same words; returns only when that program

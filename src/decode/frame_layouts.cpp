@@ -30,6 +30,45 @@ static_assert(IsAscendingWithin(FrameType1Layout, 81, 1248),
 static_assert(FrameType0Layout.back().ValueIndex == 148 &&
               FrameType1Layout.front().ValueIndex == 149);
 
+// carried[type][index]: which values each layout fills.
+using CarriageTable = std::array<std::array<bool, model::ParameterCount>, 2>;
+
+constexpr CarriageTable ComputeCarriage() {
+    CarriageTable carried{};
+    for (const LayoutField& field : FrameType0Layout)
+        carried[0][field.ValueIndex] = true;
+    for (const LayoutField& field : FrameType1Layout)
+        carried[1][field.ValueIndex] = true;
+    carried[0][FrameTypeValueIndex] = true;
+    carried[1][FrameTypeValueIndex] = true;
+    return carried;
+}
+
+constexpr CarriageTable Carried = ComputeCarriage();
+
+// Every value is measured by at least one type, and only the frame type by both.
+constexpr bool EachValueCarriedOnce() {
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        const int carriers = int{Carried[0][index]} + int{Carried[1][index]};
+        if (carriers != (index == FrameTypeValueIndex ? 2 : 1))
+            return false;
+    }
+    return true;
+}
+static_assert(EachValueCarriedOnce(), "a value carried by neither layout or by both");
+
 }  // namespace
+
+bool LayoutCarries(int frameType, int index) noexcept {
+    if (frameType < 0 || frameType > 1 || index < 0 || index >= model::ParameterCount)
+        return false;
+    return Carried[static_cast<std::size_t>(frameType)][static_cast<std::size_t>(index)];
+}
+
+bool FrameCarries(const model::TelemetryFrame& frame, int index) noexcept {
+    // The type is a single bit, so the value is 0 or 1.
+    const int frameType = frame.Values[FrameTypeValueIndex] != 0.0 ? 1 : 0;
+    return LayoutCarries(frameType, index);
+}
 
 }  // namespace orvella::decode

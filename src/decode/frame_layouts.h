@@ -8,6 +8,7 @@
 
 #include "decode/calibration.h"
 #include "model/parameter_indices.h"
+#include "model/telemetry_frame.h"
 
 namespace orvella::decode {
 
@@ -19,6 +20,7 @@ struct LayoutField {
 };
 
 inline constexpr std::size_t FrameTypeBit = 80;
+inline constexpr int FrameTypeValueIndex = model::FrameTypeIndex;
 
 // One table row: the value, its first bit, its width and its calibration.
 constexpr LayoutField Field(int index, int firstBit, int width, Calibration calibration) {
@@ -287,5 +289,14 @@ inline constexpr std::array<LayoutField, 99> FrameType1Layout = {{
     Field(247, 1241,  8, Scale(0.2549)),                       // Magquer Z Curr
 }};
 // clang-format on
+
+// Whether the layout of frameType (0 or 1) carries value index; the frame type itself belongs to
+// both. A value the layout does not carry holds 0 in every frame of that type, which is no
+// measurement, so the window greys it and the history leaves such frames out. Computed at compile
+// time from the two tables above.
+bool LayoutCarries(int frameType, int index) noexcept;
+
+// Whether frame's own layout (chosen by its value 3) carries value index.
+bool FrameCarries(const model::TelemetryFrame& frame, int index) noexcept;
 
 }  // namespace orvella::decode

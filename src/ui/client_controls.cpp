@@ -12,6 +12,8 @@ const QColor StatusTextColor{0x80, 0x80, 0x80};
 // The progress bar sits in the right end of the status line while a file is read.
 constexpr int ProgressWidth = 120;
 constexpr int ProgressMargin = 3;
+// Room for "DD.MM.YYYY hh:mm:ss.mmm UTC" in the cell font.
+constexpr int FrameTimeWidth = 150;
 
 QLineEdit* ReadOnlyBox(QWidget& parent, std::string_view name) {
     auto* box = new QLineEdit(&parent);
@@ -34,6 +36,9 @@ void BuildHistoryFrame(QWidget& client, ClientControls& controls) {
     // Narrow as drawn: the caption needs the indicator close to it.
     controls.Check1->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     controls.Check1->raise();
+    // The check box lies in front of the chart's last axis label; labels end left of it.
+    constexpr int LabelGap = 4;
+    controls.MSChart1->SetLabelsEndBefore(controls.Check1->x() - controls.MSChart1->x() - LabelGap);
 }
 
 void BuildStatusRow(QWidget& client, ClientControls& controls) {
@@ -49,6 +54,17 @@ void BuildStatusRow(QWidget& client, ClientControls& controls) {
     controls.LoadProgress->setGeometry(status.right() - ProgressWidth - ProgressMargin + 1,
                                        status.top() + ProgressMargin, ProgressWidth,
                                        status.height() - 2 * ProgressMargin);
+    controls.FrameTime = new QLabel(&client);
+    controls.FrameTime->setObjectName(QStringLiteral("FrameTime"));
+    controls.FrameTime->setFont(Fonts().Cell);
+    controls.FrameTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controls.FrameTime->setToolTip(QStringLiteral("Reception time of the frame shown"));
+    controls.FrameTime->setGeometry(status.right() - FrameTimeWidth - ProgressMargin + 1,
+                                    status.top() + ProgressMargin, FrameTimeWidth,
+                                    status.height() - 2 * ProgressMargin);
+    controls.LoadProgress->raise();
+    // The status text stops short of the time stamp.
+    controls.Text4->setTextMargins(0, 0, FrameTimeWidth + ProgressMargin, 0);
     controls.Text2 = ReadOnlyBox(client, "Text2");
     controls.HScroll1 = new QScrollBar(Qt::Horizontal, &client);
     PlaceControl(*controls.HScroll1, "HScroll1");

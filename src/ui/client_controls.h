@@ -23,6 +23,8 @@ struct ClientControls {
     QPushButton* Command1 = nullptr;
     QLineEdit* Text4 = nullptr;
     QProgressBar* LoadProgress = nullptr;
+    // The shown frame's time stamp, in the right end of the status line.
+    QLabel* FrameTime = nullptr;
     QLineEdit* Text2 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QListWidget* List3 = nullptr;

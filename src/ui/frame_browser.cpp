@@ -3,7 +3,9 @@
 #include <QSignalBlocker>
 
 #include "app/number_forms.h"
+#include "app/text_encoding.h"
 #include "app/value_format.h"
+#include "decode/frame_layouts.h"
 #include "model/parameter_indices.h"
 #include "ui/plots/iv_curve.h"
 #include "ui/plots/pressure_profile.h"
@@ -16,9 +18,47 @@ FrameBrowser::FrameBrowser(const model::AppState& state, std::string decimalSign
 
 void FrameBrowser::ShowSelectedFrame() {
     m_views.Text2.setText(CounterText());
+    if (m_state.Store.FrameCount() == 0) {
+        // The slots still hold an earlier run's frames; a run without frames shows none of them.
+        ShowNoFrame();
+        return;
+    }
     ShowFrame(ShownSlot());
     ShowPressureProfile();
     PlotIvCurve();
+    m_history.ShowCursorAt(ShownSlot());
+    ShowFrameTime(SelectedFrame().Timestamp);
+}
+
+void FrameBrowser::ShowFrameTime(const std::string& timestamp) {
+    const QString text = QString::fromStdString(app::Cp1252ToUtf8(timestamp));
+    if (m_views.FrameTime.text() != text)
+        m_views.FrameTime.setText(text);
+}
+
+void FrameBrowser::ShowNoFrame() {
+    m_views.Rows.ClearValues();
+    m_views.Text3.clear();
+    m_views.Propulsion.List1->clear();
+    m_views.Propulsion.MSChart2->SetRowCount(0);
+    const IvCurvePageControls& iv = m_views.IvCurve;
+    iv.List2->clear();
+    for (DrawingArea* area : {iv.Picture1, iv.Picture3, iv.Picture4})
+        area->Clear();
+    m_history.ShowCursorAt(0);
+    ShowFrameTime({});
+}
+
+void FrameBrowser::StepFrames(int frames) {
+    QScrollBar& bar = m_views.HScroll1;
+    if (bar.isEnabled())
+        bar.setValue(std::clamp(bar.value() + frames, bar.minimum(), bar.maximum()));
+}
+
+void FrameBrowser::GoToSlot(int slot) {
+    QScrollBar& bar = m_views.HScroll1;
+    if (bar.isEnabled())
+        bar.setValue(std::clamp(slot, bar.minimum(), bar.maximum()));
 }
 
 void FrameBrowser::ShowFrame(int slot) {
@@ -28,6 +68,7 @@ void FrameBrowser::ShowFrame(int slot) {
         std::optional<std::string> text =
             app::FormatParameterValue(index, frame.Values[index], m_decimalSign);
         m_views.Rows.SetValueText(index, text ? *text : std::string());
+        m_views.Rows.SetValueMeasured(index, decode::FrameCarries(frame, index));
     }
     const std::string uptime =
         app::FormatUptime(app::RoundToInt32(frame.Values[model::ElapsedTimeIndex]), m_decimalSign);

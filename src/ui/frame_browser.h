@@ -3,6 +3,7 @@
 // appear in the value cells in their display forms, the elapsed time in Text3, the counter
 // "#slot / count" in Text2, and the pressure profile and I-V curve are drawn for it.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <string>
@@ -21,6 +22,7 @@ struct BrowserViews {
     ParameterRows& Rows;
     PropulsionPageControls Propulsion;
     IvCurvePageControls IvCurve;
+    QLabel& FrameTime;
 };
 
 class FrameBrowser {
@@ -30,10 +32,14 @@ public:
 
     // Shows the frame at the position of HScroll1 (the bar's change event).
     void ShowSelectedFrame();
-    // Fills the value cells and Text3 from slot; a value without a display text empties its cell.
+    // Fills the value cells and Text3 from slot; a value without a display text empties its cell,
+    // and a value that the frame's layout does not carry is greyed.
     void ShowFrame(int slot);
     // Text2 alone, when frames arrive while another frame is shown.
     void ShowCounter();
+    // Moves the browser by frames (negative: back), or to slot, within the frames read.
+    void StepFrames(int frames);
+    void GoToSlot(int slot);
     void ShowPressureProfile();
     void PlotIvCurve();
     // A reader finished a file: open the browser over the frames so far, select the default
@@ -43,6 +49,10 @@ public:
     int ShownSlot() const { return m_views.HScroll1.value(); }
 
 private:
+    // Empties the cells, lists and plots after a run that read no frame.
+    void ShowNoFrame();
+    // The frame's whole time stamp beside the status text; nothing for a frame without one.
+    void ShowFrameTime(const std::string& timestamp);
     const model::TelemetryFrame& SelectedFrame() const;
     QString CounterText() const;
 

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
+#include <QRadioButton>
+#include <QStyleFactory>
 #include <QTimer>
 #include <memory>
 
@@ -23,6 +25,17 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("N"), QStringLiteral("0"));
     tabOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(tabOption);
+    // For screenshots: the parameter plotted and the frame shown once the files are read.
+    QCommandLineOption parameterOption(QStringLiteral("param"),
+                                       QStringLiteral("Parameter plotted after loading."),
+                                       QStringLiteral("INDEX"));
+    parameterOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(parameterOption);
+    QCommandLineOption frameOption(QStringLiteral("frame"),
+                                   QStringLiteral("Frame shown after loading."),
+                                   QStringLiteral("SLOT"));
+    frameOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(frameOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("KISS captures (.kss) or hex logs to read."),
                                  QStringLiteral("[FILE...]"));
@@ -39,7 +52,16 @@ int main(int argc, char* argv[]) {
 
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {
-        QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });
+        const QString parameter = parser.value(parameterOption);
+        const QString frame = parser.value(frameOption);
+        QTimer::singleShot(0, &window, [&window, files, parameter, frame] {
+            window.OpenFiles(files);
+            if (auto* selector =
+                    window.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(parameter)))
+                selector->click();
+            if (!frame.isEmpty())
+                window.Browser().GoToSlot(frame.toInt());
+        });
     }
     return QApplication::exec();
 }

@@ -11,10 +11,13 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "ui/frame_keys.h"
 #include "ui/menu_exports.h"
+#include "ui/preferences.h"
 #include "ui/satellite_picture.h"
 #include "ui/snapshot.h"
 #include "ui/window_fonts.h"
+#include "ui/window_guidance.h"
 #include "ui/window_layout.h"
 #include "ui/window_settings.h"
 
@@ -24,12 +27,6 @@ namespace {
 
 const QColor FormBackground{0xF0, 0xF0, 0xF0};
 const QString SkipDuplicatesKey = QStringLiteral("SkipDuplicateFrames");
-
-std::unique_ptr<QSettings> OpenPreferences(const QString& file) {
-    if (file.isEmpty())
-        return std::make_unique<QSettings>(QStringLiteral("orvella"), QStringLiteral("orvella"));
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
 
 QStringList LocalFiles(const QMimeData* mime) {
     QStringList files;
@@ -82,12 +79,15 @@ MainWindow::~MainWindow() = default;
 void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector) {
     m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);
     m_history = std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
-                                                   *m_controls.MSChart1, *m_controls.Check1);
+                                                   *m_controls.MSChart1, *m_controls.Check1,
+                                                   m_decimalSign, m_preferencesFile);
     m_browser = std::make_unique<FrameBrowser>(
         m_state, m_decimalSign,
         BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
-                     m_pages.Propulsion, m_pages.IvCurve},
+                     m_pages.Propulsion, m_pages.IvCurve, *m_controls.FrameTime},
         *m_history);
+    m_keys = new FrameKeys(*this, *m_browser, m_state.Store,
+                           [this](const QString& problem) { m_status->SetText(problem); });
     if (chooser == nullptr)
         m_dialogChooser = std::make_unique<DialogFileChooser>(this);
     m_loadRun = std::make_unique<LoadRunController>(
@@ -134,6 +134,9 @@ void MainWindow::BuildMenus() {
     QAction* info = menuBar()->addAction(QStringLiteral("Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));
     connect(info, &QAction::triggered, this, [this] { AboutBox::ShowSingle(m_about); });
+    // Drop-down menus are windows of their own and would not take the window's font.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->setFont(font());
 }
 
 void MainWindow::AddLiveCommands(QMenu& file) {
@@ -156,111 +159,119 @@ void MainWindow::SetLiveSessionActive(bool active) {
     // One run at a time: no files are read while frames are received.
     SetOpenCommandsEnabled(!active);
     m_disconnect->setEnabled(active);
-    // Off by default; the choice is remembered for the next start.
-    void MainWindow::AddSkipDuplicatesItem(QMenu & file) {
-        QAction* skip = file.addAction(QStringLiteral("Skip duplicate frames"));
-        skip->setObjectName(QStringLiteral("MnuSkipDuplicates"));
-        skip->setCheckable(true);
-        skip->setChecked(
-            OpenPreferences(m_preferencesFile)->value(SkipDuplicatesKey, false).toBool());
-        m_loadRun->SetSkipDuplicates(skip->isChecked());
-        connect(skip, &QAction::toggled, this, [this](bool on) {
-            m_loadRun->SetSkipDuplicates(on);
-            OpenPreferences(m_preferencesFile)->setValue(SkipDuplicatesKey, on);
-        });
-    }
+}
 
-    void MainWindow::ConnectControls() {
-        connect(m_controls.HScroll1, &QScrollBar::valueChanged, this,
-                [this] { m_browser->ShowSelectedFrame(); });
-        connect(m_controls.Check1, &QCheckBox::clicked, this,
-                [this] { m_history->ReplotSelected(); });
-        connect(m_controls.Command1, &QPushButton::clicked, this, [this] { TakeSnapshot(); });
-        connect(m_pages.Propulsion.Command2, &QPushButton::clicked, this,
-                [this] { m_browser->ShowPressureProfile(); });
-        connect(m_pages.IvCurve.Command3, &QPushButton::clicked, this,
-                [this] { m_browser->PlotIvCurve(); });
-    }
+// Off by default; the choice is remembered for the next start.
+void MainWindow::AddSkipDuplicatesItem(QMenu& file) {
+    QAction* skip = file.addAction(QStringLiteral("Skip duplicate frames"));
+    skip->setObjectName(QStringLiteral("MnuSkipDuplicates"));
+    skip->setCheckable(true);
+    skip->setChecked(OpenPreferences(m_preferencesFile)->value(SkipDuplicatesKey, false).toBool());
+    m_loadRun->SetSkipDuplicates(skip->isChecked());
+    connect(skip, &QAction::toggled, this, [this](bool on) {
+        m_loadRun->SetSkipDuplicates(on);
+        OpenPreferences(m_preferencesFile)->setValue(SkipDuplicatesKey, on);
+    });
+}
 
-    void MainWindow::StartUp(const QString& programFolder) {
-        m_rows.InitCatalogue();
-        m_settings = LoadWindowSettings(programFolder);
-        m_controls.Command1->setVisible(m_settings.ShowSnapshotButton);
+void MainWindow::ConnectControls() {
+    connect(m_controls.HScroll1, &QScrollBar::valueChanged, this,
+            [this] { m_browser->ShowSelectedFrame(); });
+    connect(m_controls.Check1, &QCheckBox::clicked, this, [this] { m_history->ReplotSelected(); });
+    connect(m_controls.Command1, &QPushButton::clicked, this, [this] { TakeSnapshot(); });
+    connect(m_pages.Propulsion.Command2, &QPushButton::clicked, this,
+            [this] { m_browser->ShowPressureProfile(); });
+    connect(m_pages.IvCurve.Command3, &QPushButton::clicked, this,
+            [this] { m_browser->PlotIvCurve(); });
+    connect(m_controls.MSChart1, &ChartAdapter::RowClicked, this,
+            [this](int row) { m_browser->GoToSlot(row); });
+    for (ChartAdapter* chart : {m_controls.MSChart1, m_pages.Propulsion.MSChart2}) {
+        connect(chart, &ChartAdapter::StatusMessage, this,
+                [this](const QString& text) { m_status->SetText(text); });
     }
+}
 
-    void MainWindow::OpenFiles(const QStringList& paths) {
-        if (m_live->Active())
-            return;
-        m_loadRun->OpenFiles(paths);
+void MainWindow::StartUp(const QString& programFolder) {
+    m_rows.InitCatalogue();
+    m_settings = LoadWindowSettings(programFolder);
+    m_controls.Command1->setVisible(m_settings.ShowSnapshotButton);
+    // After the catalogue: the tool tips name the parameters.
+    AddGuidance(*m_client, m_rows, [this](int index) { m_history->SelectParameter(index); });
+}
+
+void MainWindow::OpenFiles(const QStringList& paths) {
+    if (m_live->Active())
+        return;
+    m_loadRun->OpenFiles(paths);
+}
+
+void MainWindow::ShowTab(int tab) {
+    m_pages.SSTab1->SetCurrentPage(tab);
+}
+
+void MainWindow::ClearDisplay() {
+    m_rows.InitCatalogue();
+    m_rows.ClearValues();
+}
+
+void MainWindow::SetOpenCommandsEnabled(bool enabled) {
+    m_openKiss->setEnabled(enabled);
+    m_openLog->setEnabled(enabled);
+    m_connect->setEnabled(enabled);
+    m_openSatnogs->setEnabled(enabled);
+    setAcceptDrops(enabled);
+}
+
+void MainWindow::WriteCsv() {
+    m_status->SetText(WriteCsvFile(m_state, m_decimalSign, m_loadRun->RunInputs()));
+}
+
+void MainWindow::WriteTlm() {
+    std::array<std::string, model::ParameterCount> texts;
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        texts[index] = m_rows.ValueText(index).toStdString();
     }
+    m_status->SetText(WriteTlmFile(m_state, texts, m_decimalSign, m_loadRun->RunInputs()));
+}
 
-    void MainWindow::ShowTab(int tab) {
-        m_pages.SSTab1->SetCurrentPage(tab);
-    }
+void MainWindow::TakeSnapshot() {
+    MakePicturesSnapshotFolder(m_settings.ImagePath);
+    SaveSnapshot(
+        {*m_client, *m_controls.Check1, *m_controls.Command1, *m_controls.Picture2, *m_status},
+        m_settings.ImagePath, m_state.CurrentInputPath);
+}
 
-    void MainWindow::ClearDisplay() {
-        m_rows.InitCatalogue();
-        m_rows.ClearValues();
-    }
+void MainWindow::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    adjustSize();
+    QRect place = frameGeometry();
+    place.moveCenter(screen->availableGeometry().center());
+    move(place.topLeft());
+}
 
-    void MainWindow::SetOpenCommandsEnabled(bool enabled) {
-        m_openKiss->setEnabled(enabled);
-        m_openLog->setEnabled(enabled);
-        m_connect->setEnabled(enabled);
-        m_openSatnogs->setEnabled(enabled);
-        setAcceptDrops(enabled);
-    }
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A run in progress stops at its next pause; the window closes at once.
+    m_loadRun->Abandon();
+    // A live session ends with its recording closed cleanly.
+    m_live->Disconnect();
+    event->accept();
+}
 
-    void MainWindow::WriteCsv() {
-        m_status->SetText(WriteCsvFile(m_state, m_decimalSign, m_loadRun->RunInputs()));
-    }
-
-    void MainWindow::WriteTlm() {
-        std::array<std::string, model::ParameterCount> texts;
-        for (int index = 0; index < model::ParameterCount; ++index) {
-            texts[index] = m_rows.ValueText(index).toStdString();
-        }
-        m_status->SetText(WriteTlmFile(m_state, texts, m_decimalSign, m_loadRun->RunInputs()));
-    }
-
-    void MainWindow::TakeSnapshot() {
-        MakePicturesSnapshotFolder(m_settings.ImagePath);
-        SaveSnapshot(
-            {*m_client, *m_controls.Check1, *m_controls.Command1, *m_controls.Picture2, *m_status},
-            m_settings.ImagePath, m_state.CurrentInputPath);
-    }
-
-    void MainWindow::CentreOnScreen() {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr)
-            return;
-        adjustSize();
-        QRect place = frameGeometry();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
-
-    void MainWindow::closeEvent(QCloseEvent * event) {
-        // A run in progress stops at its next pause; the window closes at once.
-        m_loadRun->Abandon();
-        // A live session ends with its recording closed cleanly.
-        m_live->Disconnect();
-        event->accept();
-    }
-
-    void MainWindow::dragEnterEvent(QDragEnterEvent * event) {
-        if (!m_loadRun->Running() && !LocalFiles(event->mimeData()).isEmpty())
-            event->acceptProposedAction();
-    }
-
-    void MainWindow::dropEvent(QDropEvent * event) {
-        const QStringList files = LocalFiles(event->mimeData());
-        if (files.isEmpty() || m_loadRun->Running())
-            return;
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_loadRun->Running() && !LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
-        // The run starts after the drop has been answered, so the other program is not kept
-        // waiting.
-        QTimer::singleShot(0, this, [this, files] { OpenFiles(files); });
-    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty() || m_loadRun->Running())
+        return;
+    event->acceptProposedAction();
+    // The run starts after the drop has been answered, so the other program is not kept
+    // waiting.
+    QTimer::singleShot(0, this, [this, files] { OpenFiles(files); });
+}
 
 }  // namespace orvella::ui

@@ -25,6 +25,8 @@
 
 namespace orvella::ui {
 
+class FrameKeys;
+
 struct WindowSetup {
     std::string DecimalSign = ".";
     // The program's folder: its "conf.ini" comes before the user's, and snapshots go there by
@@ -57,6 +59,8 @@ public:
     // The frame browser, whose OnFileLoaded the readers' end-of-file notice calls.
     FrameBrowser& Browser() { return *m_browser; }
     LiveSession& Live() { return *m_live; }
+    // Ctrl+G's requests, for tests and the window's own menu.
+    FrameKeys& Keys() { return *m_keys; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<ConnectionChooser> m_dialogConnector;
     ConnectionChooser* m_connector = nullptr;
     std::unique_ptr<LiveSession> m_live;
+    FrameKeys* m_keys = nullptr;
     QAction* m_openKiss = nullptr;
     QAction* m_openLog = nullptr;
     QAction* m_connect = nullptr;

@@ -1,25 +1,43 @@
 #include "ui/parameter_history.h"
 
-#include <vector>
-
 #include "app/text_encoding.h"
-#include "ui/plots/chart_math.h"
+#include "app/value_format.h"
+#include "decode/frame_layouts.h"
+#include "ui/history_chart.h"
+#include "ui/preferences.h"
 #include "ui/qt_text.h"
 
 namespace orvella::ui {
 
 namespace {
 
-constexpr int BarPenWidth = 2;    // thin outlines around the bars
-constexpr int LinePenWidth = 30;  // a thick line, in the chart's pen unit
-constexpr std::size_t TimeOfDayStart = 11;
-constexpr std::size_t TimeOfDayLength = 8;
+const QString TimeAxisKey = QStringLiteral("history/timeAxis");
 
 }  // namespace
 
 ParameterHistory::ParameterHistory(const model::AppState& state, ParameterRows& rows,
-                                   FrameBox& frame1, ChartAdapter& chart1, QCheckBox& check1)
-    : m_state(state), m_rows(rows), m_frame1(frame1), m_chart1(chart1), m_check1(check1) {}
+                                   FrameBox& frame1, ChartAdapter& chart1, QCheckBox& check1,
+                                   std::string decimalSign, QString preferencesFile)
+    : m_state(state),
+      m_rows(rows),
+      m_frame1(frame1),
+      m_chart1(chart1),
+      m_check1(check1),
+      m_decimalSign(std::move(decimalSign)),
+      m_preferencesFile(std::move(preferencesFile)),
+      m_timeAxis(new QAction(QStringLiteral("Time Axis (UTC)"), &chart1)) {
+    m_timeAxis->setObjectName(QStringLiteral("TimeAxis"));
+    m_timeAxis->setCheckable(true);
+    m_timeAxis->setChecked(OpenPreferences(m_preferencesFile)->value(TimeAxisKey, false).toBool());
+    m_timeAxis->setToolTip(
+        QStringLiteral("Place the frames at their reception times; frames without a time "
+                       "stamp keep the row axis"));
+    QObject::connect(m_timeAxis, &QAction::toggled, &chart1, [this](bool on) { SetTimeAxis(on); });
+    m_chart1.AddMenuAction(m_timeAxis);
+    m_chart1.SetRowToolTip([this](int row) { return RowToolTip(row); });
+    // Frame1's caption names the parameter already; a legend would only cover data.
+    m_chart1.SetLegendShown(false);
+}
 
 void ParameterHistory::SelectParameter(int index) {
     m_selectedParameter = index;
@@ -29,44 +47,45 @@ void ParameterHistory::SelectParameter(int index) {
 }
 
 void ParameterHistory::PlotParameterHistory(int index) {
-    const model::FrameStore& store = m_state.Store;
-    m_chart1.SetRowCount(store.FrameCount());
-    m_chart1.SetColumnCount(1);
-    const int rows = m_chart1.RowCount();
-    m_chart1.SetLegendText(WithoutTrailingBlanks(m_rows.Name(index)));
-    const std::optional<int> spacing = CategorySpacing(rows);
-    m_chart1.SetCategoryAuto(!spacing.has_value());
-    if (spacing) {
-        m_chart1.SetDivisionsPerLabel(*spacing);
-        m_chart1.SetDivisionsPerTick(*spacing);
-    }
-    const bool bars = m_check1.isChecked();
-    m_chart1.SetChartType(bars ? ChartAdapter::ChartType::Bars : ChartAdapter::ChartType::Line);
-    m_chart1.SetPenWidth(bars ? BarPenWidth : LinePenWidth);
+    DrawHistory(m_chart1, m_state.Store, index, WithoutTrailingBlanks(m_rows.Name(index)),
+                {m_check1.isChecked(), m_timeAxis->isChecked()});
+    ShowCursorAt(m_cursorSlot);
+}
 
-    std::vector<double> block(static_cast<std::size_t>(rows));
-    std::vector<QString> labels(static_cast<std::size_t>(rows));
-    for (int row = 1; row <= rows; ++row) {
-        const model::TelemetryFrame& frame = store.Slot(row);
-        block[row - 1] = frame.Values[index];
-        labels[row - 1] = RowLabelFor(frame.Timestamp);
+void ParameterHistory::ShowCursorAt(int slot) {
+    m_cursorSlot = slot;
+    if (slot < 1 || slot > m_state.Store.FrameCount()) {
+        m_chart1.SetCursorRow(0, {});
+        return;
     }
-    m_chart1.SetChartData(std::move(block));
-    m_chart1.SetRowLabels(std::move(labels));
+    m_chart1.SetCursorRow(slot, TimeOfDayLabel(m_state.Store.Slot(slot).Timestamp));
+}
+
+void ParameterHistory::SetTimeAxis(bool on) {
+    OpenPreferences(m_preferencesFile)->setValue(TimeAxisKey, on);
+    PlotParameterHistory(m_selectedParameter);
+}
+
+QString ParameterHistory::RowToolTip(int row) const {
+    if (row < 1 || row > m_state.Store.FrameCount())
+        return {};
+    const model::TelemetryFrame& frame = m_state.Store.Slot(row);
+    const int index = m_selectedParameter;
+    QString value = QStringLiteral("not measured in frames of this type");
+    if (decode::FrameCarries(frame, index)) {
+        const auto text = app::FormatParameterValue(index, frame.Values[index], m_decimalSign);
+        value = QString::fromStdString(text.value_or("")) + QLatin1Char(' ') + m_rows.Unit(index);
+    }
+    const QString stamp = QString::fromStdString(app::Cp1252ToUtf8(frame.Timestamp));
+    return QStringLiteral("Frame #%1\n%2%3")
+        .arg(row)
+        .arg(stamp.isEmpty() ? QString() : stamp + QLatin1Char('\n'), value.trimmed());
 }
 
 QString ParameterHistory::CaptionFor(const QString& name, const QString& unit) {
     if (unit.isEmpty())
         return name;
     return name + QStringLiteral(" (") + unit + QLatin1Char(')');
-}
-
-QString ParameterHistory::RowLabelFor(const std::string& timestamp) {
-    if (timestamp.size() <= TimeOfDayStart)
-        return {};
-    const std::string utf8 =
-        app::Cp1252ToUtf8(std::string_view(timestamp).substr(TimeOfDayStart, TimeOfDayLength));
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace orvella::ui

@@ -47,6 +47,18 @@ void SetFittingText(QLabel& label, const QString& text) {
     label.setFont(font);
 }
 
+// The cell font, or the largest smaller size in which text fits into room pixels (a frame counter
+// of ten digits); the smallest size when none does.
+QFont FittingCellFont(const QString& text, int room) {
+    constexpr int SmallestPixelSize = 6;
+    QFont font = Fonts().Cell;
+    while (QFontMetrics(font).horizontalAdvance(text) > room &&
+           font.pixelSize() > SmallestPixelSize) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
 }  // namespace
 
 SelectorButton::SelectorButton(QWidget* parent) : QRadioButton(QStringLiteral("Option1"), parent) {
@@ -65,7 +77,9 @@ void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
     painter.drawPrimitive(QStyle::PE_IndicatorRadioButton, option);
 }
 
-ParameterRows::ParameterRows(std::function<void(int)> onSelect) : m_onSelect(std::move(onSelect)) {}
+ParameterRows::ParameterRows(std::function<void(int)> onSelect) : m_onSelect(std::move(onSelect)) {
+    m_measured.fill(true);
+}
 
 void ParameterRows::CreateRow(int index, QWidget& parent, const RowColumnPlaces& columns, int top) {
     const RowException* exception = ExceptionFor(index);
@@ -118,8 +132,20 @@ void ParameterRows::InitCatalogue() {
 }
 
 void ParameterRows::ClearValues() {
-    for (int index = 0; index < model::ParameterCount; ++index)
+    for (int index = 0; index < model::ParameterCount; ++index) {
         SetValueText(index, {});
+        SetValueMeasured(index, true);
+    }
+}
+
+void ParameterRows::SetValueMeasured(int index, bool measured) {
+    if (m_measured[index] == measured)
+        return;
+    m_measured[index] = measured;
+    QLineEdit& cell = *m_cells[index];
+    QPalette palette = cell.palette();
+    palette.setColor(QPalette::Text, measured ? MeasuredTextColor : UnmeasuredTextColor);
+    cell.setPalette(palette);
 }
 
 void ParameterRows::SetValueText(int index, const std::string& utf8Text) {
@@ -128,13 +154,14 @@ void ParameterRows::SetValueText(int index, const std::string& utf8Text) {
     m_shownTexts[index] = utf8Text;
     QLineEdit& cell = *m_cells[index];
     const QString text = FromUtf8(utf8Text);
-    // A rare long value (a frame counter of many digits) gets the compact font rather than cut.
-    const QFont& font = QFontMetrics(Fonts().Cell).horizontalAdvance(text) <= TextRoom(cell)
-                            ? Fonts().Cell
-                            : Fonts().CompactCell;
+    const QFont font = FittingCellFont(text, TextRoom(cell));
     if (cell.font() != font)
         cell.setFont(font);
     cell.setText(text);
+    // The cursor at the start keeps the leading digits in view should the text still not fit.
+    cell.setCursorPosition(0);
+    const bool shrunk = font.pixelSize() < Fonts().Cell.pixelSize();
+    cell.setToolTip(shrunk ? text : QString());
 }
 
 int TextRoom(const QLineEdit& box) {

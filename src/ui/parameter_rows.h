@@ -37,6 +37,8 @@ public:
     inline static const QColor InitialCellColor{0xF0, 0xF0, 0xF0};
     inline static const QColor PlainCellColor{0xFF, 0xFF, 0xFF};
     inline static const QColor SelectedCellColor{0xFF, 0xFF, 0xC0};  // &HC0FFFF
+    inline static const QColor MeasuredTextColor{0x00, 0x00, 0x00};
+    inline static const QColor UnmeasuredTextColor{0xA8, 0xA8, 0xA8};
 
     // onSelect runs with the row's index when the user clicks a selector button.
     explicit ParameterRows(std::function<void(int)> onSelect);
@@ -50,8 +52,12 @@ public:
     void InitCatalogue();
     // Empties every value cell.
     void ClearValues();
-    // Sets the cell's text when it differs from what it shows.
+    // Sets the cell's text when it differs from what it shows. A text wider than the cell gets a
+    // smaller font, its leading digits always in view, and the whole text as the tool tip.
     void SetValueText(int index, const std::string& utf8Text);
+    // A value the shown frame did not measure keeps its text but is greyed.
+    void SetValueMeasured(int index, bool measured);
+    bool ValueMeasured(int index) const { return m_measured[index]; }
     QString ValueText(int index) const { return m_cells[index]->text(); }
 
     // The selected cell light yellow, all others white; only the selected button on.
@@ -59,6 +65,7 @@ public:
 
     QString Name(int index) const { return m_names[index]->text(); }
     QString Unit(int index) const { return m_units[index]->text(); }
+    QRadioButton& Selector(int index) const { return *m_selectors[index]; }
     QLineEdit& Cell(int index) const { return *m_cells[index]; }
 
 private:
@@ -71,6 +78,7 @@ private:
     std::array<QLabel*, model::ParameterCount> m_units{};
     // What each cell shows, as UTF-8, so that showing a frame touches only cells that change.
     std::array<std::string, model::ParameterCount> m_shownTexts;
+    std::array<bool, model::ParameterCount> m_measured;
     std::optional<int> m_selected;
 };
 

@@ -24,7 +24,6 @@ WindowFonts MakeFonts() {
     WindowFonts fonts;
     fonts.Dialog = MakeFont(sans, 11);
     fonts.Cell = MakeFont(sans, 10);
-    fonts.CompactCell = MakeFont(sans, 8);
     fonts.FrameCaption = MakeFont(sans, 11, true);
     fonts.HistoryCaption = MakeFont(sans, 13, true);
     fonts.Fixed = MakeFont(mono, 11);

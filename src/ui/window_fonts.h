@@ -10,7 +10,6 @@ namespace orvella::ui {
 struct WindowFonts {
     QFont Dialog;          // labels, buttons, tabs, menus
     QFont Cell;            // the value cells and other text boxes
-    QFont CompactCell;     // a value cell whose text is too long for Cell
     QFont FrameCaption;    // bold captions of the frames
     QFont HistoryCaption;  // the bold caption above the history chart
     QFont Fixed;           // the list boxes of pressures and I-V points

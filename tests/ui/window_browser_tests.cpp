@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/value_format.h"
+#include "decode/frame_layouts.h"
 #include "ui/frame_box.h"
 #include "ui/plots/chart_adapter.h"
 #include "window_test_support.h"
@@ -190,8 +191,15 @@ private slots:
         QCOMPARE(chart->LegendText(), legend);
         QCOMPARE(chart->ColumnCount(), 1);
         QCOMPARE(chart->RowCount(), 368);
-        for (int row : {1, 200, 368})
-            QCOMPARE(chart->CellValue(row, 1), m_window->State->Store.Slot(row).Values[index]);
+        // Rows of frames whose layout does not carry the value hold no measurement.
+        for (int row : {1, 2, 200, 201, 368}) {
+            const orvella::model::TelemetryFrame& frame = m_window->State->Store.Slot(row);
+            if (orvella::decode::FrameCarries(frame, index)) {
+                QCOMPARE(chart->CellValue(row, 1), frame.Values[index]);
+            } else {
+                QVERIFY(std::isnan(chart->CellValue(row, 1)));
+            }
+        }
     }
 
     // Check1 redraws the selected history as a line, and again as bars.

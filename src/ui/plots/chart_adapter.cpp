@@ -2,11 +2,25 @@
 
 #include <qcustomplot.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
+#include <QSvgGenerator>
+#include <QTemporaryFile>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+
+#include "ui/plots/chart_keys.h"
 
 namespace orvella::ui {
 
@@ -24,6 +38,23 @@ constexpr int LabelGapPixels = 12;
 constexpr int MeasuredLabelSamples = 64;
 constexpr double ZoomFactorPerWheelStep = 0.85;
 constexpr double FewestVisibleRows = 4;
+const QColor CursorColor(200, 30, 30);
+// A click that moves less than this is a click, not a drag of the view.
+constexpr int ClickSlackPixels = 4;
+
+// Leaves out the labels of ticks whose text would reach right of endX (no limit when 0).
+void BlankLabelsBeyond(const QCPAxis& axis, int endX, const QVector<double>& ticks,
+                       QVector<QString>& labels) {
+    if (endX <= 0)
+        return;
+    const QFontMetrics metrics(axis.tickLabelFont());
+    for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        const double right =
+            axis.coordToPixel(ticks[i]) + metrics.horizontalAdvance(labels[i]) / 2.0;
+        if (right > endX)
+            labels[i].clear();
+    }
+}
 
 std::pair<double, double> ValueBounds(std::span<const double> values, bool withZero) {
     double low = withZero ? 0.0 : std::numeric_limits<double>::infinity();
@@ -41,28 +72,37 @@ std::pair<double, double> ValueBounds(std::span<const double> values, bool withZ
 
 }  // namespace
 
-// Bars from 0 to each row's value. Where a row is narrower than a few pixels the rows of each
-// pixel column are drawn as one line over their extent, so that a single frame's spike among
-// thousands still shows and the drawing costs one line per pixel column.
+// Bars from 0 to each row's value at the row's key. Where a row is narrower than a few pixels the
+// rows of each pixel column are drawn as one line over their extent, so that a single frame's
+// spike among thousands still shows and the drawing costs one line per pixel column. A row whose
+// value is not finite was not measured and has no bar.
 class ExtentBars : public QCPAbstractPlottable {
 public:
-    ExtentBars(QCPAxis* keyAxis, QCPAxis* valueAxis, std::vector<double> values, int column,
-               int columnCount)
+    struct Rows {
+        std::vector<double> Keys;
+        std::vector<double> Values;
+        double SlotWidth = 1;  // the key room of one row
+    };
+
+    ExtentBars(QCPAxis* keyAxis, QCPAxis* valueAxis, Rows rows, int column, int columnCount)
         : QCPAbstractPlottable(keyAxis, valueAxis),
-          m_values(std::move(values)),
+          m_rows(std::move(rows)),
           m_column(column),
           m_columnCount(std::max(1, columnCount)) {}
 
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain) const override {
-        foundRange = !m_values.empty();
-        return {0.5, static_cast<double>(m_values.size()) + 0.5};
+        const auto bounds = KeyBounds(m_rows.Keys);
+        foundRange = bounds.has_value();
+        if (!bounds)
+            return {};
+        return {bounds->first - m_rows.SlotWidth / 2, bounds->second + m_rows.SlotWidth / 2};
     }
 
     QCPRange getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const override {
-        const auto [low, high] = ValueBounds(m_values, true);
-        foundRange = !m_values.empty();
+        const auto [low, high] = ValueBounds(m_rows.Values, true);
+        foundRange = !m_rows.Values.empty();
         return {low, high};
     }
 
@@ -70,13 +110,13 @@ protected:
     void draw(QCPPainter* painter) override {
         QCPAxis* keyAxis = mKeyAxis.data();
         QCPAxis* valueAxis = mValueAxis.data();
-        if (!keyAxis || !valueAxis || m_values.empty())
+        if (!keyAxis || !valueAxis || m_rows.Values.empty())
             return;
         const QCPRange range = keyAxis->range();
         const double axisPixels =
             std::abs(keyAxis->coordToPixel(range.upper) - keyAxis->coordToPixel(range.lower));
         painter->setAntialiasing(false);
-        if (axisPixels / range.size() >= MinPixelsPerBar) {
+        if (axisPixels / range.size() * m_rows.SlotWidth >= MinPixelsPerBar) {
             DrawEachBar(painter, *keyAxis, *valueAxis);
         } else {
             DrawColumnExtents(painter, *keyAxis, *valueAxis, axisPixels);
@@ -92,18 +132,20 @@ protected:
 private:
     void DrawEachBar(QCPPainter* painter, const QCPAxis& keyAxis, const QCPAxis& valueAxis) const {
         const QCPRange range = keyAxis.range();
-        const double width = BarSlotShare / m_columnCount;
-        const double offset = -BarSlotShare / 2 + (m_column + 0.5) * width;
-        const auto first = static_cast<std::size_t>(std::max(1.0, std::floor(range.lower)));
-        const auto last = static_cast<std::size_t>(
-            std::clamp(std::ceil(range.upper), 0.0, static_cast<double>(m_values.size())));
+        const double slot = m_rows.SlotWidth;
+        const double width = BarSlotShare * slot / m_columnCount;
+        const double offset = -BarSlotShare * slot / 2 + (m_column + 0.5) * width;
         const double basePixel = valueAxis.coordToPixel(0);
         QVector<QRectF> bars;
-        for (std::size_t row = first; row <= last; ++row) {
-            const double centre = static_cast<double>(row) + offset;
+        for (std::size_t row = 0; row < m_rows.Values.size(); ++row) {
+            const double key = m_rows.Keys[row];
+            const double value = m_rows.Values[row];
+            if (!std::isfinite(value) || !(key >= range.lower - slot && key <= range.upper + slot))
+                continue;
+            const double centre = key + offset;
             const double left = keyAxis.coordToPixel(centre - width / 2);
             const double right = keyAxis.coordToPixel(centre + width / 2);
-            const double top = valueAxis.coordToPixel(m_values[row - 1]);
+            const double top = valueAxis.coordToPixel(value);
             bars.append(QRectF(QPointF(left, top), QPointF(right, basePixel)).normalized());
         }
         painter->setPen(mPen);
@@ -118,7 +160,7 @@ private:
         const double firstPixel =
             std::min(keyAxis.coordToPixel(range.lower), keyAxis.coordToPixel(range.upper));
         const auto extents =
-            ReduceBarsToPixelColumns(m_values, 0.0, range.lower, range.upper, columns);
+            ReduceKeyedBars(m_rows.Keys, m_rows.Values, 0.0, range.lower, range.upper, columns);
         QVector<QLineF> lines;
         for (int column = 0; column < columns; ++column) {
             const auto& extent = extents[static_cast<std::size_t>(column)];
@@ -132,7 +174,7 @@ private:
         painter->drawLines(lines);
     }
 
-    std::vector<double> m_values;
+    Rows m_rows;
     int m_column;
     int m_columnCount;
 };
@@ -206,8 +248,12 @@ public:
             tickLabels->clear();
             for (const double tick : ticks)
                 tickLabels->append(LabelOf(static_cast<int>(tick)));
+            if (m_axis)
+                BlankLabelsBeyond(*m_axis, m_labelsEnd, ticks, *tickLabels);
         }
     }
+
+    void SetLabelsEnd(int x) { m_labelsEnd = x; }
 
 private:
     // The width the axis will have: the plot's width less the margins of the last layout.
@@ -232,6 +278,32 @@ private:
     bool m_automatic = true;
     int m_divisionsPerLabel = 1;
     int m_divisionsPerTick = 1;
+    int m_labelsEnd = 0;
+};
+
+// Times of day in UTC on a time axis, with the same room kept free as the row labels.
+class UtcTimeTicker : public QCPAxisTickerDateTime {
+public:
+    explicit UtcTimeTicker(QCPAxis* axis) : m_axis(axis) {
+        setDateTimeSpec(Qt::UTC);
+        setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+        setTickCount(6);
+    }
+
+    void SetLabelsEnd(int x) { m_labelsEnd = x; }
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks,
+                  QVector<QString>* tickLabels) override {
+        QCPAxisTickerDateTime::generate(range, locale, formatChar, precision, ticks, subTicks,
+                                        tickLabels);
+        if (tickLabels && m_axis)
+            BlankLabelsBeyond(*m_axis, m_labelsEnd, ticks, *tickLabels);
+    }
+
+private:
+    QPointer<QCPAxis> m_axis;
+    int m_labelsEnd = 0;
 };
 
 ChartAdapter::ChartAdapter(QWidget* parent) : QWidget(parent), m_plot(new QCustomPlot(this)) {
@@ -239,9 +311,9 @@ ChartAdapter::ChartAdapter(QWidget* parent) : QWidget(parent), m_plot(new QCusto
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_plot);
 
-    auto ticker = QSharedPointer<RowLabelTicker>::create(m_plot->xAxis);
-    m_ticker = ticker.data();
-    m_plot->xAxis->setTicker(ticker);
+    m_rowTicker = QSharedPointer<RowLabelTicker>::create(m_plot->xAxis);
+    m_timeTicker = QSharedPointer<UtcTimeTicker>::create(m_plot->xAxis);
+    m_plot->xAxis->setTicker(m_rowTicker);
     m_plot->xAxis->grid()->setVisible(false);
     m_plot->setNoAntialiasingOnDrag(true);
     m_plot->legend->setBrush(QColor(255, 255, 255, 210));
@@ -257,6 +329,20 @@ ChartAdapter::ChartAdapter(QWidget* parent) : QWidget(parent), m_plot(new QCusto
         ResetView();
         m_plot->replot();
     });
+    connect(m_plot, &QCustomPlot::mousePress, this,
+            [this](QMouseEvent* event) { m_pressPosition = event->pos(); });
+    connect(m_plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
+        if (event->button() != Qt::LeftButton ||
+            (event->pos() - m_pressPosition).manhattanLength() > ClickSlackPixels ||
+            !m_plot->axisRect()->rect().contains(event->pos()))
+            return;
+        if (const int row = RowAt(event->pos().x()))
+            emit RowClicked(row);
+    });
+    m_plot->setMouseTracking(true);
+    connect(m_plot, &QCustomPlot::mouseMove, this,
+            [this](QMouseEvent* event) { ShowRowToolTip(event); });
+    BuildContextMenu();
 }
 
 ChartAdapter::~ChartAdapter() = default;
@@ -273,6 +359,9 @@ void ChartAdapter::SetRowCount(int rows) {
     m_rowCount = std::max(0, rows);
     m_data.resize(static_cast<std::size_t>(m_rowCount) * m_columnCount, 0.0);
     m_rowLabels.resize(static_cast<std::size_t>(m_rowCount));
+    // Keys belong to the rows they were given for.
+    m_timeKeys.clear();
+    m_slotWidth = 1.0;
     m_viewReset = true;
     ScheduleRedraw();
 }
@@ -415,23 +504,44 @@ std::vector<double> ChartAdapter::ColumnValues(int column) const {
     return values;
 }
 
+double ChartAdapter::KeyOf(int row) const {
+    return m_timeKeys.empty() ? static_cast<double>(row)
+                              : m_timeKeys[static_cast<std::size_t>(row - 1)];
+}
+
+std::vector<double> ChartAdapter::Keys() const {
+    std::vector<double> keys(static_cast<std::size_t>(m_rowCount));
+    for (int row = 1; row <= m_rowCount; ++row)
+        keys[static_cast<std::size_t>(row - 1)] = KeyOf(row);
+    return keys;
+}
+
 void ChartAdapter::RebuildSeries() {
     m_plot->clearPlottables();
     const int pixelPen = PixelPenWidth(m_penWidth);
+    const std::vector<double> keys = Keys();
     for (int column = 0; column < m_columnCount; ++column) {
         QCPAbstractPlottable* series = nullptr;
+        std::vector<double> values = ColumnValues(column);
         if (m_chartType == ChartType::Bars) {
-            series = new ExtentBars(m_plot->xAxis, m_plot->yAxis, ColumnValues(column), column,
-                                    m_columnCount);
+            series = new ExtentBars(m_plot->xAxis, m_plot->yAxis,
+                                    {keys, std::move(values), m_slotWidth}, column, m_columnCount);
             series->setPen(QPen(BarOutline, pixelPen));
             series->setBrush(BarFill);
         } else {
+            // Only the measured rows become points, so the line joins them across the others.
             auto* graph = new SegmentLine(m_plot->xAxis, m_plot->yAxis);
-            const std::vector<double> values = ColumnValues(column);
-            QVector<double> keys(static_cast<qsizetype>(values.size()));
-            for (qsizetype i = 0; i < keys.size(); ++i)
-                keys[i] = static_cast<double>(i + 1);
-            graph->setData(keys, QVector<double>(values.begin(), values.end()), true);
+            QVector<double> pointKeys;
+            QVector<double> pointValues;
+            pointKeys.reserve(static_cast<qsizetype>(values.size()));
+            pointValues.reserve(static_cast<qsizetype>(values.size()));
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (std::isfinite(values[i]) && std::isfinite(keys[i])) {
+                    pointKeys.append(keys[i]);
+                    pointValues.append(values[i]);
+                }
+            }
+            graph->setData(pointKeys, pointValues, !TimeAxis());
             graph->setPen(QPen(LineColor, pixelPen));
             series = graph;
         }
@@ -442,8 +552,8 @@ void ChartAdapter::RebuildSeries() {
             series->removeFromLegend();
         }
     }
-    m_plot->legend->setVisible(!m_legendText.isEmpty() && m_rowCount > 0);
-    m_ticker->SetRows(m_rowLabels, m_rowCount, WidestLabelPixels() + LabelGapPixels);
+    m_plot->legend->setVisible(m_legendShown && !m_legendText.isEmpty() && m_rowCount > 0);
+    m_rowTicker->SetRows(m_rowLabels, m_rowCount, WidestLabelPixels() + LabelGapPixels);
 }
 
 void ChartAdapter::ApplyValueRange() {
@@ -454,28 +564,266 @@ void ChartAdapter::ApplyValueRange() {
 }
 
 void ChartAdapter::ResetView() {
-    m_viewRows = std::max(1, m_rowCount);
-    m_plot->xAxis->setRange(0.5, m_viewRows + 0.5);
+    const auto bounds = KeyBounds(Keys());
+    const double half = m_slotWidth / 2;
+    m_viewLower = bounds ? bounds->first - half : 0.5;
+    m_viewUpper = bounds ? bounds->second + half : 1.5;
+    m_plot->xAxis->setRange(m_viewLower, m_viewUpper);
 }
 
 bool ChartAdapter::UserZoomed() const {
     constexpr double Tolerance = 1e-9;
     const QCPRange range = m_plot->xAxis->range();
-    return range.lower > 0.5 + Tolerance || range.upper < m_viewRows + 0.5 - Tolerance;
+    return range.lower > m_viewLower + Tolerance || range.upper < m_viewUpper - Tolerance;
 }
 
 void ChartAdapter::KeepRangeInsideRows(const QCPRange& range) {
-    const double lowest = 0.5;
-    const double highest = std::max(1, m_rowCount) + 0.5;
-    const double size =
-        std::clamp(range.size(), std::min(FewestVisibleRows, highest - lowest), highest - lowest);
+    const auto bounds = KeyBounds(Keys());
+    const double lowest = bounds ? bounds->first - m_slotWidth / 2 : 0.5;
+    const double highest = bounds ? bounds->second + m_slotWidth / 2 : 1.5;
+    const double fewest = std::min(FewestVisibleRows * m_slotWidth, highest - lowest);
+    const double size = std::clamp(range.size(), fewest, highest - lowest);
     const double lower = std::clamp(range.lower, lowest, highest - size);
     if (lower != range.lower || size != range.size())
         m_plot->xAxis->setRange(lower, lower + size);
 }
 
 void ChartAdapter::UpdateTicker() {
-    m_ticker->SetSpacing(m_categoryAuto, m_divisionsPerLabel, m_divisionsPerTick);
+    m_rowTicker->SetSpacing(m_categoryAuto, m_divisionsPerLabel, m_divisionsPerTick);
+    m_rowTicker->SetLabelsEnd(m_labelsEnd);
+    m_timeTicker->SetLabelsEnd(m_labelsEnd);
+    if (TimeAxis()) {
+        m_plot->xAxis->setTicker(m_timeTicker);
+        m_plot->xAxis->setLabel(QStringLiteral("UTC"));
+    } else {
+        m_plot->xAxis->setTicker(m_rowTicker);
+        m_plot->xAxis->setLabel(QString());
+    }
+}
+
+void ChartAdapter::SetTimeKeys(std::vector<double> seconds) {
+    if (!seconds.empty())
+        seconds.resize(static_cast<std::size_t>(m_rowCount),
+                       std::numeric_limits<double>::quiet_NaN());
+    m_timeKeys = std::move(seconds);
+    m_slotWidth = TimeAxis() ? RowSlotWidth(m_timeKeys) : 1.0;
+    m_viewReset = true;
+    ScheduleRedraw();
+}
+
+void ChartAdapter::SetCursorRow(int row, const QString& label) {
+    m_cursorRow = row >= 1 && row <= m_rowCount ? row : 0;
+    if (!m_cursorLine) {
+        // The cursor has a buffered layer of its own, so moving it redraws only itself, not
+        // thousands of rows.
+        m_plot->addLayer(QStringLiteral("cursor"), m_plot->layer(QStringLiteral("axes")),
+                         QCustomPlot::limAbove);
+        QCPLayer* layer = m_plot->layer(QStringLiteral("cursor"));
+        layer->setMode(QCPLayer::lmBuffered);
+        m_cursorLine = new QCPItemLine(m_plot);
+        m_cursorLine->setLayer(layer);
+        m_cursorLine->setPen(QPen(CursorColor, 1));
+        m_cursorLine->start->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        m_cursorLine->end->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        m_cursorText = new QCPItemText(m_plot);
+        m_cursorText->setLayer(layer);
+        m_cursorText->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        m_cursorText->setColor(CursorColor);
+        m_cursorText->setBrush(QColor(255, 255, 255, 220));
+        m_cursorText->setPadding(QMargins(2, 1, 2, 1));
+    }
+    m_cursorText->setText(label);
+    PlaceCursor();
+    if (m_redrawQueued) {
+        return;  // the chart is about to be drawn anew, cursor and all
+    }
+    m_cursorLine->layer()->replot();
+}
+
+QString ChartAdapter::CursorLabel() const {
+    return m_cursorText && m_cursorRow ? m_cursorText->text() : QString();
+}
+
+void ChartAdapter::PlaceCursor() {
+    if (!m_cursorLine)
+        return;
+    const bool shown =
+        m_cursorRow >= 1 && m_cursorRow <= m_rowCount && std::isfinite(KeyOf(m_cursorRow));
+    m_cursorLine->setVisible(shown);
+    m_cursorText->setVisible(shown && !m_cursorText->text().isEmpty());
+    if (!shown)
+        return;
+    const double key = KeyOf(m_cursorRow);
+    m_cursorLine->start->setCoords(key, 0);
+    m_cursorLine->end->setCoords(key, 1);
+    m_cursorText->position->setCoords(key, 0);
+    // The label lies on the side of the cursor with more room, inside the plot.
+    const bool leftHalf = m_plot->xAxis->coordToPixel(key) < m_plot->axisRect()->center().x();
+    m_cursorText->setPositionAlignment(Qt::AlignTop | (leftHalf ? Qt::AlignLeft : Qt::AlignRight));
+}
+
+void ChartAdapter::ShowRowToolTip(QMouseEvent* event) {
+    if (!m_rowToolTip || event->buttons() != Qt::NoButton)
+        return;
+    const int row = m_plot->axisRect()->rect().contains(event->pos()) ? RowAt(event->pos().x()) : 0;
+    if (row == 0) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event->globalPosition().toPoint(), m_rowToolTip(row), m_plot);
+}
+
+int ChartAdapter::RowAt(int x) const {
+    if (m_rowCount == 0)
+        return 0;
+    const double key = m_plot->xAxis->pixelToCoord(x);
+    const int row = NearestRow(Keys(), {}, key);
+    if (row == 0)
+        return 0;
+    // Near enough: within the row's own slot, or a few pixels where the rows are dense.
+    const double slotPixels = std::abs(m_plot->xAxis->coordToPixel(KeyOf(row) + m_slotWidth / 2) -
+                                       m_plot->xAxis->coordToPixel(KeyOf(row)));
+    const double distance = std::abs(m_plot->xAxis->coordToPixel(KeyOf(row)) - x);
+    return distance <= std::max(slotPixels, static_cast<double>(ClickSlackPixels)) ? row : 0;
+}
+
+QPoint ChartAdapter::RowPosition(int row) {
+    if (row < 1 || row > m_rowCount || !std::isfinite(KeyOf(row)))
+        return {};
+    Redraw();
+    const QRect area = m_plot->axisRect()->rect();
+    return QPoint(static_cast<int>(std::lround(m_plot->xAxis->coordToPixel(KeyOf(row)))),
+                  area.center().y());
+}
+
+void ChartAdapter::SetLabelsEndBefore(int x) {
+    m_labelsEnd = x;
+    ScheduleRedraw();
+}
+
+void ChartAdapter::SetTitle(const QString& title) {
+    if (!m_title) {
+        m_plot->plotLayout()->insertRow(0);
+        QFont bold = font();
+        bold.setBold(true);
+        m_title = new QCPTextElement(m_plot, QString(), bold);
+        m_plot->plotLayout()->addElement(0, 0, m_title);
+    }
+    m_title->setText(title);
+    ScheduleRedraw();
+}
+
+void ChartAdapter::SetLegendShown(bool shown) {
+    m_legendShown = shown;
+    ScheduleRedraw();
+}
+
+void ChartAdapter::BuildContextMenu() {
+    m_plot->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_plot, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { ShowContextMenu(position); });
+    auto* save = new QAction(QStringLiteral("Save Chart As\u2026"), this);
+    save->setObjectName(QStringLiteral("SaveChartAs"));
+    connect(save, &QAction::triggered, this, [this] { SaveWithDialog(); });
+    auto* copy = new QAction(QStringLiteral("Copy Chart"), this);
+    copy->setObjectName(QStringLiteral("CopyChart"));
+    connect(copy, &QAction::triggered, this, [this] { CopyChart(); });
+    auto* reset = new QAction(QStringLiteral("Reset Zoom"), this);
+    reset->setObjectName(QStringLiteral("ResetZoom"));
+    connect(reset, &QAction::triggered, this, [this] { ResetZoom(); });
+    m_menuActions = {save, copy, reset};
+}
+
+void ChartAdapter::AddMenuAction(QAction* action) {
+    m_menuActions.append(action);
+}
+
+void ChartAdapter::ShowContextMenu(const QPoint& position) {
+    QMenu menu(this);
+    // A popup is a window of its own and would not take the chart's font by itself.
+    menu.setFont(font());
+    for (qsizetype i = 0; i < m_menuActions.size(); ++i) {
+        if (i == 3)
+            menu.addSeparator();
+        menu.addAction(m_menuActions[i]);
+    }
+    menu.exec(m_plot->mapToGlobal(position));
+}
+
+void ChartAdapter::SaveWithDialog() {
+    const QString folder = m_lastSaveFolder.isEmpty() ? QDir::homePath() : m_lastSaveFolder;
+    QString selectedFilter;
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Chart As"), folder + QStringLiteral("/chart.png"),
+        QStringLiteral("PNG image (*.png);;PDF document (*.pdf);;SVG drawing (*.svg)"),
+        &selectedFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        const int dot = static_cast<int>(selectedFilter.indexOf(QLatin1String("*.")));
+        path += selectedFilter.mid(dot + 1, 4);
+    }
+    m_lastSaveFolder = QFileInfo(path).absolutePath();
+    const QString problem = SaveChart(path);
+    emit StatusMessage(problem.isEmpty() ? path + QStringLiteral(" saved") : problem);
+}
+
+QString ChartAdapter::SaveChart(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf") &&
+        suffix != QLatin1String("svg"))
+        return QStringLiteral("cannot save %1: the name must end in .png, .pdf or .svg").arg(path);
+    Redraw();
+    // The picture goes under a temporary name beside the target first, so a failure destroys
+    // no existing file.
+    QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.chart-XXXXXX.") +
+                        suffix);
+    if (!part.open())
+        return QStringLiteral("cannot save %1: %2").arg(path, part.errorString());
+    const QString partName = part.fileName();
+    part.close();
+    // The chart's own size: the plot inside takes it only once the chart is laid out.
+    const int width = this->width();
+    const int height = this->height();
+    bool written = false;
+    if (suffix == QLatin1String("png")) {
+        written = m_plot->savePng(partName, width, height);
+    } else if (suffix == QLatin1String("pdf")) {
+        written = m_plot->savePdf(partName, width, height);
+    } else {
+        QSvgGenerator svg;
+        svg.setFileName(partName);
+        svg.setSize(QSize(width, height));
+        svg.setViewBox(QRect(0, 0, width, height));
+        svg.setTitle(m_legendText);
+        QCPPainter painter;
+        written = painter.begin(&svg);
+        if (written) {
+            m_plot->toPainter(&painter, width, height);
+            written = painter.end();
+        }
+    }
+    if (!written || QFileInfo(partName).size() == 0)
+        return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
+    if (std::rename(QFile::encodeName(partName).constData(), QFile::encodeName(path).constData()) !=
+        0)
+        return QStringLiteral("cannot save %1: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    part.setAutoRemove(false);
+    QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return {};
+}
+
+void ChartAdapter::CopyChart() {
+    Redraw();
+    QApplication::clipboard()->setPixmap(m_plot->toPixmap(width(), height()));
+    emit StatusMessage(QStringLiteral("chart copied"));
+}
+
+void ChartAdapter::ResetZoom() {
+    ResetView();
+    m_plot->replot();
 }
 
 // The widest label, measured on a sample so that 10000 labels cost no more than 64: labels are
@@ -506,6 +854,7 @@ void ChartAdapter::Redraw() {
         ResetView();
     m_viewReset = false;
     m_keepUserView = false;
+    PlaceCursor();
     const QMargins marginsBefore = m_plot->axisRect()->margins();
     m_plot->replot(QCustomPlot::rpImmediateRefresh);
     // The labels were chosen for the margins of the last layout; when those moved, choose again.

@@ -1,11 +1,17 @@
 #pragma once
 // The chart the window draws its histories and pressure profiles with: a rows x columns data grid
 // with row labels, bars or a line, the first series' legend text and pen width, and automatic or
-// fixed label and tick spacing on the category axis.
+// fixed label and tick spacing on the category axis. A cell holding NaN is no measurement: its row
+// has no bar and the line joins the measured rows around it. The rows may also sit at their
+// reception times (a time axis in UTC). A cursor marks one row; a click on a row and a tool tip
+// over it tell the owner which row is meant; a context menu saves, copies and resets the chart.
 
+#include <QAction>
 #include <QImage>
+#include <QSharedPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,10 +19,15 @@
 
 class QCustomPlot;
 class QCPRange;
+class QCPItemLine;
+class QCPItemText;
+class QCPTextElement;
+class QMouseEvent;
 
 namespace orvella::ui {
 
 class RowLabelTicker;
+class UtcTimeTicker;
 
 class ChartAdapter : public QWidget {
     Q_OBJECT
@@ -64,13 +75,59 @@ public:
     // rows grows with them. For a chart that grows while the user looks at it.
     void KeepUserView() { m_keepUserView = true; }
 
+    // Places the rows at seconds since 1970 (UTC), one per row, on a time axis labelled in UTC;
+    // an empty list puts them back at their row numbers.
+    void SetTimeKeys(std::vector<double> seconds);
+    bool TimeAxis() const { return !m_timeKeys.empty(); }
+
+    // A vertical cursor at row, labelled with label; 0 removes it. Only the cursor is drawn anew.
+    void SetCursorRow(int row, const QString& label);
+    int CursorRow() const { return m_cursorRow; }
+    QString CursorLabel() const;
+    // The text of the tool tip over a row; without one, no tool tip is shown.
+    void SetRowToolTip(std::function<QString(int row)> text) { m_rowToolTip = std::move(text); }
+    // Axis labels that would reach right of x (pixels from the chart's left edge) are left out,
+    // so that a control lying in front of the chart hides none of them.
+    void SetLabelsEndBefore(int x);
+    // Whether the legend is drawn (inside the axis rectangle, over the data).
+    void SetLegendShown(bool shown);
+    // A title in a row of its own above the plot, where it covers nothing; empty: none.
+    void SetTitle(const QString& title);
+
+    // Extra entries of the context menu, after the chart's own.
+    void AddMenuAction(QAction* action);
+    // Writes the chart as PNG, PDF or SVG, chosen by path's extension, under a temporary name
+    // renamed into place. Returns why it failed, or an empty text.
+    QString SaveChart(const QString& path);
+    void CopyChart();
+    void ResetZoom();
+
+    // Where the row's bar or point sits in the widget, at the middle of the plot's height; for
+    // tests and for the owner's own hit tests. A null point for a row outside the chart.
+    QPoint RowPosition(int row);
+    // The row under widget x, 0 for none.
+    int RowAt(int x) const;
+
     // Redraws now (setters only mark the chart dirty and schedule one redraw).
     void Redraw();
 
     // What is drawn, for tests: the rendered chart as an image.
     QImage RenderToImage();
 
+signals:
+    // A click (not a drag) on the plot near a row.
+    void RowClicked(int row);
+    // The result of a save or copy, for the status line.
+    void StatusMessage(const QString& text);
+
 private:
+    void BuildContextMenu();
+    void ShowContextMenu(const QPoint& position);
+    void SaveWithDialog();
+    void PlaceCursor();
+    void ShowRowToolTip(QMouseEvent* event);
+    double KeyOf(int row) const;
+    std::vector<double> Keys() const;
     void ScheduleRedraw();
     void RebuildSeries();
     void ApplyValueRange();
@@ -97,10 +154,24 @@ private:
     bool m_redrawQueued = false;
     bool m_viewReset = true;
     bool m_keepUserView = false;
-    int m_viewRows = 1;  // the rows the view showed at its last reset
+    // The key range the view showed at its last reset.
+    double m_viewLower = 0.5;
+    double m_viewUpper = 1.5;
     QCustomPlot* m_plot = nullptr;
-    // Owned by the category axis of m_plot.
-    RowLabelTicker* m_ticker = nullptr;
+    QSharedPointer<RowLabelTicker> m_rowTicker;
+    QSharedPointer<UtcTimeTicker> m_timeTicker;
+    std::vector<double> m_timeKeys;
+    double m_slotWidth = 1;
+    int m_cursorRow = 0;
+    QCPItemLine* m_cursorLine = nullptr;
+    QCPItemText* m_cursorText = nullptr;
+    QCPTextElement* m_title = nullptr;
+    std::function<QString(int)> m_rowToolTip;
+    int m_labelsEnd = 0;
+    bool m_legendShown = true;
+    QPoint m_pressPosition;
+    QList<QAction*> m_menuActions;
+    QString m_lastSaveFolder;
 };
 
 }  // namespace orvella::ui

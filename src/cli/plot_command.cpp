@@ -1,0 +1,185 @@
+#include "cli/plot_command.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <optional>
+
+#include "cli/cli.h"
+#include "input/load_run.h"
+#include "model/app_state.h"
+#include "model/parameter_catalogue.h"
+#include "ui/history_chart.h"
+#include "ui/plots/chart_adapter.h"
+#include "ui/window_fonts.h"
+
+namespace orvella::cli {
+
+namespace {
+
+constexpr const char* PlotUsage =
+    "Usage: orvella-decode plot --param NAME|INDEX [--time-axis] [--line] [--format kiss|log]\n"
+    "                           -o OUT.png|OUT.pdf|OUT.svg FILE...\n"
+    "\n"
+    "Draws the history chart of one parameter over the frames of the files (one load run), as\n"
+    "the window does, and writes it as a PNG, PDF or SVG picture. No display is needed.\n"
+    "\n"
+    "  --param NAME|INDEX  the parameter: its index 0..247 or its name (\"#1 Voltage\", any case)\n"
+    "  --time-axis         frames at their reception times (UTC), when every frame has one\n"
+    "  --line              a line instead of bars\n"
+    "  --format kiss|log   read every file as a KISS capture or as a hex log\n"
+    "  -o OUT              the picture; its extension chooses the format\n";
+
+constexpr int PictureWidth = 960;
+constexpr int PictureHeight = 480;
+
+struct PlotOptions {
+    std::optional<int> Parameter;
+    bool TimeAxis = false;
+    bool Line = false;
+    std::optional<input::InputFormat> Format;
+    std::string Output;
+    std::vector<std::string> Files;
+};
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::optional<int> FindParameter(const std::string& word) {
+    int index = -1;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), index);
+    if (error == std::errc() && end == word.data() + word.size())
+        return index >= 0 && index < model::ParameterCount ? std::optional(index) : std::nullopt;
+    for (int i = 0; i < model::ParameterCount; ++i) {
+        if (Lower(Trimmed(model::ParameterCatalogue[i].Name)) == Lower(Trimmed(word)))
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool HasPictureExtension(const std::string& path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string extension = Lower(path.substr(dot));
+    return extension == ".png" || extension == ".pdf" || extension == ".svg";
+}
+
+// The options, or the usage problem.
+std::optional<std::string> Parse(const std::vector<std::string>& args, PlotOptions& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (word == "--param") {
+            if (!hasValue)
+                return "--param takes a parameter name or index";
+            options.Parameter = FindParameter(args[++i]);
+            if (!options.Parameter)
+                return "there is no parameter '" + args[i] + "'";
+        } else if (word == "--time-axis") {
+            options.TimeAxis = true;
+        } else if (word == "--line") {
+            options.Line = true;
+        } else if (word == "--format") {
+            const std::string format = hasValue ? args[++i] : "";
+            if (format != "kiss" && format != "log")
+                return "--format takes kiss or log";
+            options.Format = format == "kiss" ? input::InputFormat::Kiss : input::InputFormat::Log;
+        } else if (word == "-o") {
+            if (!hasValue)
+                return "-o takes a file name";
+            options.Output = args[++i];
+        } else if (!word.empty() && word[0] == '-' && word != "-") {
+            return "unknown option '" + word + "'";
+        } else {
+            options.Files.push_back(word);
+        }
+    }
+    if (!options.Parameter)
+        return "plot needs --param";
+    if (!HasPictureExtension(options.Output))
+        return "plot needs -o with a name ending in .png, .pdf or .svg";
+    if (options.Files.empty())
+        return "no input file given";
+    return std::nullopt;
+}
+
+// Qt's offscreen platform draws without a display; QApplication only lives for this command.
+int DrawAndSave(const PlotOptions& options, const model::AppState& state, std::FILE* err) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "orvella-decode";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(ui::Fonts().Dialog);
+
+    const int index = *options.Parameter;
+    const model::CatalogueEntry& entry = model::ParameterCatalogue[index];
+    QString legend = QString::fromUtf8(Trimmed(entry.Name).c_str());
+    if (!entry.Unit.empty())
+        legend += QStringLiteral(" (") + QString::fromUtf8(entry.Unit.data(), entry.Unit.size()) +
+                  QLatin1Char(')');
+    ui::ChartAdapter chart;
+    chart.resize(PictureWidth, PictureHeight);
+    ui::DrawHistory(chart, state.Store, index, legend, {!options.Line, options.TimeAxis});
+    // Named above the plot, as the window's frame caption names it, rather than in a legend
+    // that would cover data.
+    chart.SetLegendShown(false);
+    chart.SetTitle(legend);
+    if (options.TimeAxis && !chart.TimeAxis() && state.Store.FrameCount() > 0)
+        std::fputs(
+            "orvella-decode: not every frame has a time stamp; the rows keep their "
+            "numbers\n",
+            err);
+    const QString problem = chart.SaveChart(QString::fromStdString(options.Output));
+    if (!problem.isEmpty()) {
+        std::fprintf(err, "orvella-decode: %s\n", problem.toUtf8().constData());
+        return Failure;
+    }
+    std::fprintf(err, "%s has been written (%d frames)\n", options.Output.c_str(),
+                 state.Store.FrameCount());
+    return Success;
+}
+
+}  // namespace
+
+int RunPlot(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (std::any_of(args.begin(), args.end(),
+                    [](const std::string& w) { return w == "-h" || w == "--help"; })) {
+        std::fputs(PlotUsage, out);
+        return Success;
+    }
+    PlotOptions options;
+    if (const auto problem = Parse(args, options)) {
+        std::fprintf(err, "orvella-decode: %s\n\n%s", problem->c_str(), PlotUsage);
+        return UsageError;
+    }
+    auto state = std::make_unique<model::AppState>();
+    std::vector<input::InputFile> files;
+    for (const std::string& path : options.Files)
+        files.push_back({path, options.Format.value_or(input::FormatForPath(path))});
+    input::LoadObserver quiet;
+    const input::LoadRunResult run = input::LoadRun(*state, files, quiet);
+    int status = Success;
+    if (!run.Complete()) {
+        std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(),
+                     run.Error->c_str());
+        status = Failure;
+    }
+    const int drawn = DrawAndSave(options, *state, err);
+    return drawn != Success ? drawn : status;
+}
+
+}  // namespace orvella::cli

@@ -1,0 +1,63 @@
+#include "ui/history_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/history_series.h"
+#include "app/text_encoding.h"
+
+namespace orvella::ui {
+
+namespace {
+
+constexpr int BarPenWidth = 2;    // thin outlines around the bars
+constexpr int LinePenWidth = 30;  // a thick line, in the chart's pen unit
+constexpr std::size_t TimeOfDayStart = 11;
+constexpr std::size_t TimeOfDayLength = 8;
+
+// The frames' instants, or nothing when one of them has none: a frame without a time stamp has
+// no place on a time axis, so such a run keeps the row axis.
+std::vector<double> TimeKeys(const model::FrameStore& store) {
+    std::vector<double> instants = app::FrameInstants(store);
+    if (std::any_of(instants.begin(), instants.end(), [](double t) { return !std::isfinite(t); }))
+        return {};
+    return instants;
+}
+
+}  // namespace
+
+void DrawHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
+                 const QString& legend, HistoryStyle style) {
+    chart.SetRowCount(store.FrameCount());
+    chart.SetColumnCount(1);
+    const int rows = chart.RowCount();
+    chart.SetLegendText(legend);
+    const std::optional<int> spacing = CategorySpacing(rows);
+    chart.SetCategoryAuto(!spacing.has_value());
+    if (spacing) {
+        chart.SetDivisionsPerLabel(*spacing);
+        chart.SetDivisionsPerTick(*spacing);
+    }
+    chart.SetChartType(style.Bars ? ChartAdapter::ChartType::Bars : ChartAdapter::ChartType::Line);
+    chart.SetPenWidth(style.Bars ? BarPenWidth : LinePenWidth);
+
+    std::vector<double> block = app::HistoryValues(store, index);
+    block.resize(static_cast<std::size_t>(rows));
+    std::vector<QString> labels(static_cast<std::size_t>(rows));
+    for (int row = 1; row <= rows; ++row)
+        labels[static_cast<std::size_t>(row - 1)] = TimeOfDayLabel(store.Slot(row).Timestamp);
+    chart.SetChartData(std::move(block));
+    chart.SetRowLabels(std::move(labels));
+    chart.SetTimeKeys(style.TimeAxis ? TimeKeys(store) : std::vector<double>{});
+}
+
+QString TimeOfDayLabel(const std::string& timestamp) {
+    if (timestamp.size() <= TimeOfDayStart)
+        return {};
+    const std::string utf8 =
+        app::Cp1252ToUtf8(std::string_view(timestamp).substr(TimeOfDayStart, TimeOfDayLength));
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace orvella::ui

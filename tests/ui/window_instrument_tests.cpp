@@ -1,0 +1,427 @@
+// The window as an operator's instrument during and after a pass: browsing from the keyboard and
+// by time, values of the other frame type greyed and left out of the history, the cursor at the
+// shown frame, the frame's time stamp, no values left over from an earlier run, values that fit
+// their cells, the Tab order and the chart's pictures.
+
+#include <qcustomplot.h>
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ui/frame_keys.h"
+#include "ui/parameter_rows.h"
+#include "ui/plots/chart_adapter.h"
+#include "window_test_support.h"
+
+using orvella::test::KissCapture;
+using orvella::test::SamplePath;
+using orvella::test::WindowUnderTest;
+using orvella::test::WriteBytes;
+using orvella::ui::ChartAdapter;
+
+namespace {
+
+constexpr int SampleFrames = 368;
+constexpr int BatteryVoltage = 46;  // type 0
+constexpr int StructureTemp = 160;  // type 1
+constexpr int FrameType = 3;        // both
+
+// The series are drawn in shades of blue; axes, labels and the cursor are not.
+bool IsSeriesColour(QColor c) {
+    return c.blue() - c.red() > 40;
+}
+
+// Whether column x of image shows the series between rows top and bottom.
+bool SeriesInColumn(const QImage& image, int x, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+        if (IsSeriesColour(image.pixelColor(x, y)))
+            return true;
+    }
+    return false;
+}
+
+bool HasSeriesColour(const QImage& image) {
+    for (int x = 0; x < image.width(); x += 2) {
+        if (SeriesInColumn(image, x, 0, image.height() - 1))
+            return true;
+    }
+    return false;
+}
+
+// Frames of alternating type (type 0 first), every value index set to value.
+void LoadAlternating(WindowUnderTest& window, int frames, int index, double value) {
+    orvella::model::FrameStore& store = window.State->Store;
+    store.BeginRun();
+    for (int i = 0; i < frames; ++i) {
+        auto* frame = store.Append("18.03.2021 10:" + std::to_string(10 + i) + ":00.000 UTC");
+        frame->Values[FrameType] = i % 2;
+        frame->Values[index] = value;
+    }
+    window.Window->Browser().OnFileLoaded(index);
+}
+
+}  // namespace
+
+class WindowInstrumentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_window = std::make_unique<WindowUnderTest>();
+        m_window->Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->Window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void keysBrowseWhereverTheFocusIs_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("value cell") << "Text1(43)";
+        QTest::newRow("frame browser") << "HScroll1";
+        QTest::newRow("selector button") << "Option1(44)";
+        QTest::newRow("style check box") << "Check1";
+    }
+    void keysBrowseWhereverTheFocusIs() {
+        QFETCH(QString, focus);
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* bar = m_window->Find<QScrollBar>("HScroll1");
+        QWidget* target = m_window->Find(focus);
+        target->setFocus();
+        const struct {
+            Qt::Key Key;
+            int Slot;
+        } steps[] = {{Qt::Key_Right, 2},
+                     {Qt::Key_PageDown, 12},
+                     {Qt::Key_Left, 11},
+                     {Qt::Key_PageUp, 1},
+                     {Qt::Key_Left, 1},
+                     {Qt::Key_End, SampleFrames},
+                     {Qt::Key_Right, SampleFrames},
+                     {Qt::Key_Home, 1}};
+        for (const auto& step : steps) {
+            QTest::keyClick(target, step.Key);
+            QCOMPARE(bar->value(), step.Slot);
+            QCOMPARE(m_window->Text("Text2"),
+                     QStringLiteral("#%1 / %2").arg(step.Slot).arg(SampleFrames));
+        }
+    }
+
+    void keysTypeInsideAnEditableField() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* field = new QLineEdit(QStringLiteral("1234"), m_window->Find("ClientArea"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Right);
+        QCOMPARE(m_window->Find<QScrollBar>("HScroll1")->value(), 1);
+        QCOMPARE(field->cursorPosition(), 1);
+    }
+
+    void goToFrameBySlotOrTime_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("slot") << "25" << 25;
+        QTest::newRow("first frame of the first pass") << "10:14" << 1;
+        QTest::newRow("first frame of the second pass") << "11:00" << 0;  // filled below
+        QTest::newRow("not a slot") << "400" << -1;
+        QTest::newRow("neither") << "soon" << -1;
+    }
+    void goToFrameBySlotOrTime() {
+        QFETCH(QString, request);
+        QFETCH(int, slot);
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* bar = m_window->Find<QScrollBar>("HScroll1");
+        bar->setValue(7);
+        if (slot == 0)
+            slot = FirstSlotAtOrAfter(11 * 3600);
+        m_window->Window->Keys().GoTo(request);
+        if (slot > 0) {
+            QCOMPARE(bar->value(), slot);
+        } else {
+            QCOMPARE(bar->value(), 7);
+            QVERIFY(m_window->Text("Text4").startsWith(QStringLiteral("Go to frame: ")));
+        }
+    }
+
+    // Ctrl+G opens the dialog; what is typed there shows the frame.
+    void goToDialogFromTheKeyboard() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        bool answered = false;
+        QTimer::singleShot(0, this, [&answered] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->objectName(), QStringLiteral("GoToFrameDialog"));
+            dialog->setTextValue(QStringLiteral("42"));
+            dialog->accept();
+            answered = true;
+        });
+        QTest::keyClick(m_window->Window.get(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(answered);
+        QCOMPARE(m_window->Find<QScrollBar>("HScroll1")->value(), 42);
+    }
+
+    void cellsOfTheOtherTypeAreGreyed_data() {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("measured");
+        QTest::newRow("type 0, battery voltage") << 1 << BatteryVoltage << true;
+        QTest::newRow("type 0, structure temperature") << 1 << StructureTemp << false;
+        QTest::newRow("type 1, battery voltage") << 2 << BatteryVoltage << false;
+        QTest::newRow("type 1, structure temperature") << 2 << StructureTemp << true;
+        QTest::newRow("type 0, frame type") << 1 << FrameType << true;
+        QTest::newRow("type 1, frame type") << 2 << FrameType << true;
+    }
+    void cellsOfTheOtherTypeAreGreyed() {
+        QFETCH(int, slot);
+        QFETCH(int, index);
+        QFETCH(bool, measured);
+        LoadAlternating(*m_window, 4, index, 5.0);
+        m_window->Find<QScrollBar>("HScroll1")->setValue(slot);
+        const auto* cell = m_window->Find<QLineEdit>(QStringLiteral("Text1(%1)").arg(index));
+        QCOMPARE(cell->palette().color(QPalette::Text),
+                 measured ? orvella::ui::ParameterRows::MeasuredTextColor
+                          : orvella::ui::ParameterRows::UnmeasuredTextColor);
+        // The text stays: the value is there, only not measured.
+        QVERIFY(!cell->text().isEmpty());
+    }
+
+    // Rows of frames whose type does not carry the value stay empty: no bar; the line runs
+    // across them at the measured level instead of dropping to 0.
+    void historyRowsOfTheOtherTypeStayEmpty_data() {
+        QTest::addColumn<bool>("bars");
+        QTest::newRow("bars") << true;
+        QTest::newRow("line") << false;
+    }
+    void historyRowsOfTheOtherTypeStayEmpty() {
+        QFETCH(bool, bars);
+        auto* check = m_window->Find<QCheckBox>("Check1");
+        if (check->isChecked() != bars)
+            check->click();
+        LoadAlternating(*m_window, 10, BatteryVoltage, 4000.0);
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        QCOMPARE(chart->RowCount(), 10);
+        const QImage image = chart->RenderToImage();
+        const int middle = chart->RowPosition(1).y();
+        const int bottom = image.height() - 30;  // above the axis labels
+        for (int row = 2; row <= 9; ++row) {
+            const int x = chart->RowPosition(row).x();
+            const bool typeZero = row % 2 == 1;
+            if (bars) {
+                QCOMPARE(SeriesInColumn(image, x, middle, bottom), typeZero);
+            } else {
+                // A flat line sits in the middle of the value axis; a drop to 0 would reach the
+                // lower part of the plot.
+                QVERIFY(SeriesInColumn(image, x, middle - 20, middle + 20));
+                QVERIFY(!SeriesInColumn(image, x, middle + 40, bottom));
+            }
+        }
+    }
+
+    void cursorFollowsTheBrowserAndTheClick() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        auto* bar = m_window->Find<QScrollBar>("HScroll1");
+        bar->setValue(5);
+        QCOMPARE(chart->CursorRow(), 5);
+        QCOMPARE(chart->CursorLabel(),
+                 QString::fromStdString(m_window->State->Store.Slot(5).Timestamp.substr(11, 8)));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(chart->CursorRow(), 6);
+
+        // Few rows, so that each row is wide enough to be hit.
+        LoadAlternating(*m_window, 20, FrameType, 1.0);
+        auto* plot = chart->findChild<QCustomPlot*>();
+        const QPoint target = chart->RowPosition(13);
+        QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, target);
+        QCOMPARE(bar->value(), 13);
+        QCOMPARE(chart->CursorRow(), 13);
+        QCOMPARE(m_window->Text("Text2"), QStringLiteral("#13 / 20"));
+    }
+
+    void frameTimeBesideTheCounter() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* time = m_window->Find<QLabel>("FrameTime");
+        m_window->Find<QScrollBar>("HScroll1")->setValue(3);
+        QCOMPARE(time->text(), QString::fromStdString(m_window->State->Store.Slot(3).Timestamp));
+        QVERIFY(time->isVisible());
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.txt")});  // no time stamps
+        QCOMPARE(time->text(), QString());
+    }
+
+    // A run that reads no frame leaves nothing of the run before it on the screen.
+    void noStaleValuesAfterAnEmptyRun() {
+        QTemporaryDir folder;
+        const QString empty = folder.filePath(QStringLiteral("empty.kss"));
+        QVERIFY(WriteBytes(empty, KissCapture(0)));
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        QVERIFY(!m_window->Cell(BatteryVoltage).isEmpty());
+        m_window->Window->OpenFiles({empty});
+        for (int index = 0; index < orvella::model::ParameterCount; ++index)
+            QCOMPARE(m_window->Cell(index), QString());
+        QCOMPARE(m_window->Text("Text3"), QString());
+        QCOMPARE(m_window->Find<QLabel>("FrameTime")->text(), QString());
+        QCOMPARE(m_window->Find<QListWidget>("List1")->count(), 0);
+        QCOMPARE(m_window->Find<QListWidget>("List2")->count(), 0);
+        QCOMPARE(m_window->Find<ChartAdapter>("MSChart1")->RowCount(), 0);
+        QCOMPARE(m_window->Find<ChartAdapter>("MSChart2")->RowCount(), 0);
+    }
+
+    // A value wider than its cell shrinks and keeps its leading digits; the tool tip has it all.
+    void wideValuesFitTheirCells_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("frame counter of ten digits") << 2 << 1438711018.0 << "1438711018" << true;
+        QTest::newRow("short value") << BatteryVoltage << 4148.22 << "4148.22" << false;
+    }
+    void wideValuesFitTheirCells() {
+        QFETCH(int, index);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QFETCH(bool, shrunk);
+        LoadAlternating(*m_window, 1, index, value);
+        const auto* cell = m_window->Find<QLineEdit>(QStringLiteral("Text1(%1)").arg(index));
+        QCOMPARE(cell->text(), text);
+        QVERIFY(QFontMetrics(cell->font()).horizontalAdvance(text) <= orvella::ui::TextRoom(*cell));
+        QCOMPARE(cell->toolTip(), shrunk ? text : QString());
+        QCOMPARE(cell->cursorPosition(), 0);
+    }
+
+    // Tab runs through the controls the user sees, never into the rows beyond the client area.
+    void tabOrderStaysOnVisibleControls() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        QWidget* client = m_window->Find("ClientArea");
+        QWidget* start = m_window->Window->findChild<QTabBar*>();
+        start->setFocus();
+        QSet<QWidget*> seen;
+        QWidget* focused = start;
+        for (int step = 0; step < 400; ++step) {
+            QTest::keyClick(focused, Qt::Key_Tab);
+            focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            if (focused == start)
+                break;
+            QVERIFY2(!seen.contains(focused), qPrintable(focused->objectName()));
+            seen.insert(focused);
+            const QRect place(focused->mapTo(client, QPoint(0, 0)), focused->size());
+            QVERIFY2(focused->isVisible(), qPrintable(focused->objectName()));
+            QVERIFY2(client->rect().contains(place), qPrintable(focused->objectName()));
+        }
+        QCOMPARE(QApplication::focusWidget(), start);
+        for (const char* name : {"Option1(43)", "Text1(43)", "Check1", "Text2", "HScroll1"})
+            QVERIFY2(seen.contains(m_window->Find(QLatin1String(name))), name);
+    }
+
+    void clickingANameSelectsItsParameter() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* name = m_window->Find<QLabel>("Label1(46)");
+        QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+        QCOMPARE(m_window->Window->SelectedParameter(), 46);
+        QVERIFY(m_window->Find<QRadioButton>("Option1(46)")->isChecked());
+        for (const char* control : {"Command1", "Check1", "Command2", "Command3", "Option1(46)"})
+            QVERIFY2(!m_window->Find(QLatin1String(control))->toolTip().isEmpty(), control);
+    }
+
+    // The time axis places the two passes apart, is remembered, and falls back to rows for
+    // frames without time stamps.
+    void timeAxisShowsThePauseBetweenPasses() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        auto* action = chart->findChild<QAction*>("TimeAxis");
+        QVERIFY(!chart->TimeAxis());
+        action->trigger();
+        QVERIFY(chart->TimeAxis());
+        const int secondPass = FirstSlotAtOrAfter(11 * 3600);
+        const int gap = chart->RowPosition(secondPass).x() - chart->RowPosition(secondPass - 1).x();
+        const int step = chart->RowPosition(3).x() - chart->RowPosition(2).x();
+        QVERIFY2(gap > 20 * std::max(step, 1),
+                 qPrintable(QStringLiteral("%1 %2").arg(gap).arg(step)));
+
+        // The choice is remembered for the next window that shares the preferences.
+        WindowUnderTest again(m_window->OwnFolders->Program(),
+                              m_window->Preferences.filePath(QStringLiteral("orvella.conf")));
+        again.Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        QVERIFY(again.Find<ChartAdapter>("MSChart1")->TimeAxis());
+        again.Window->OpenFiles({SamplePath("orvella-pass.txt")});
+        QVERIFY(!again.Find<ChartAdapter>("MSChart1")->TimeAxis());
+        action->trigger();
+        QVERIFY(!chart->TimeAxis());
+    }
+
+    void chartFilesReadBack_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("PNG") << "png";
+        QTest::newRow("SVG") << "svg";
+        QTest::newRow("PDF") << "pdf";
+    }
+    void chartFilesReadBack() {
+        QFETCH(QString, suffix);
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        m_window->Find<QRadioButton>("Option1(46)")->click();
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.") + suffix);
+        QCOMPARE(chart->SaveChart(path), QString());
+        QImage picture;
+        if (suffix == QLatin1String("png")) {
+            picture.load(path);
+        } else if (suffix == QLatin1String("svg")) {
+            QSvgRenderer svg(path);
+            QVERIFY(svg.isValid());
+            picture = QImage(svg.defaultSize(), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            svg.render(&painter);
+        } else {
+            QProcess pdftoppm;
+            pdftoppm.start(QStringLiteral("pdftoppm"),
+                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                            QStringLiteral("-singlefile"), path, folder.filePath("page")});
+            QVERIFY(pdftoppm.waitForFinished(30000));
+            QCOMPARE(pdftoppm.exitCode(), 0);
+            picture.load(folder.filePath("page.png"));
+        }
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() >= chart->width() * 9 / 10);
+        QVERIFY(HasSeriesColour(picture));
+        // Nothing but the picture is left in the folder.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 suffix == QLatin1String("pdf") ? 2 : 1);
+    }
+
+    void chartFileProblemsAreReported() {
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(QStringLiteral("keep.png"));
+        QVERIFY(WriteBytes(existing, "old"));
+        QVERIFY(chart->SaveChart(folder.filePath(QStringLiteral("chart.bmp"))).contains(".png"));
+        QVERIFY(!chart->SaveChart(folder.filePath(QStringLiteral("missing/chart.png"))).isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("keep.png")});
+    }
+
+private:
+    int FirstSlotAtOrAfter(int secondOfDay) const {
+        const orvella::model::FrameStore& store = m_window->State->Store;
+        for (int slot = 1; slot <= store.FrameCount(); ++slot) {
+            const std::string& stamp = store.Slot(slot).Timestamp;
+            const int second = std::stoi(stamp.substr(11, 2)) * 3600 +
+                               std::stoi(stamp.substr(14, 2)) * 60 + std::stoi(stamp.substr(17, 2));
+            if (second >= secondOfDay)
+                return slot;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<WindowUnderTest> m_window;
+};
+
+QTEST_MAIN(WindowInstrumentTest)
+#include "window_instrument_tests.moc"
