@@ -1,4 +1,5 @@
-// Checks of the layout tables, made once at compile time.
+// Checks of the layout tables and the table of the values each layout carries, made once at
+// compile time.
 
 #include "decode/frame_layouts.h"
 
