@@ -13,6 +13,7 @@
 #include "input/timestamp.h"
 #include "make_samples/capture_writers.h"
 #include "make_samples/downlink.h"
+#include "model/parameter_indices.h"
 #include "test_support.h"
 
 namespace orvella::input {
@@ -103,7 +104,7 @@ TEST_F(SatnogsReaderTest, LineEndsBlankLinesAndALastLineWithoutEnd) {
         EXPECT_EQ(m_state->Store.Slot(slot).Timestamp, stamps[slot - 1]);
         EXPECT_EQ(m_state->Store.Slot(slot).Values[1], slot);  // the boot counter
     }
-    EXPECT_EQ(m_observer.Loaded, std::vector<int>{KissDefaultParameter});
+    EXPECT_EQ(m_observer.Loaded, std::vector<int>{model::KissDefaultParameter});
     // Its frames carry their own time; the KISS time stamp of later frames is not touched.
     EXPECT_TRUE(m_state->PendingTimestamp.empty());
 }

@@ -5,6 +5,7 @@
 #include "decode/frame_bits.h"
 #include "input/byte_source.h"
 #include "input/frame_intake.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::input {
 
@@ -194,7 +195,7 @@ ReadResult LoadSatnogsFile(model::AppState& state, const std::string& path,
     if (source.Error())
         result.Error = source.Error();
     observer.SetBusy(false);
-    observer.FileLoaded(KissDefaultParameter);
+    observer.FileLoaded(model::KissDefaultParameter);
     return result;
 }
 
