@@ -156,111 +156,111 @@ void MainWindow::SetLiveSessionActive(bool active) {
     // One run at a time: no files are read while frames are received.
     SetOpenCommandsEnabled(!active);
     m_disconnect->setEnabled(active);
-    // Off by default; the choice is remembered for the next start.
-    void MainWindow::AddSkipDuplicatesItem(QMenu & file) {
-        QAction* skip = file.addAction(QStringLiteral("Skip duplicate frames"));
-        skip->setObjectName(QStringLiteral("MnuSkipDuplicates"));
-        skip->setCheckable(true);
-        skip->setChecked(
-            OpenPreferences(m_preferencesFile)->value(SkipDuplicatesKey, false).toBool());
-        m_loadRun->SetSkipDuplicates(skip->isChecked());
-        connect(skip, &QAction::toggled, this, [this](bool on) {
-            m_loadRun->SetSkipDuplicates(on);
-            OpenPreferences(m_preferencesFile)->setValue(SkipDuplicatesKey, on);
-        });
-    }
+}
 
-    void MainWindow::ConnectControls() {
-        connect(m_controls.HScroll1, &QScrollBar::valueChanged, this,
-                [this] { m_browser->ShowSelectedFrame(); });
-        connect(m_controls.Check1, &QCheckBox::clicked, this,
-                [this] { m_history->ReplotSelected(); });
-        connect(m_controls.Command1, &QPushButton::clicked, this, [this] { TakeSnapshot(); });
-        connect(m_pages.Propulsion.Command2, &QPushButton::clicked, this,
-                [this] { m_browser->ShowPressureProfile(); });
-        connect(m_pages.IvCurve.Command3, &QPushButton::clicked, this,
-                [this] { m_browser->PlotIvCurve(); });
-    }
+// Off by default; the choice is remembered for the next start.
+void MainWindow::AddSkipDuplicatesItem(QMenu& file) {
+    QAction* skip = file.addAction(QStringLiteral("Skip duplicate frames"));
+    skip->setObjectName(QStringLiteral("MnuSkipDuplicates"));
+    skip->setCheckable(true);
+    skip->setChecked(OpenPreferences(m_preferencesFile)->value(SkipDuplicatesKey, false).toBool());
+    m_loadRun->SetSkipDuplicates(skip->isChecked());
+    connect(skip, &QAction::toggled, this, [this](bool on) {
+        m_loadRun->SetSkipDuplicates(on);
+        OpenPreferences(m_preferencesFile)->setValue(SkipDuplicatesKey, on);
+    });
+}
 
-    void MainWindow::StartUp(const QString& programFolder) {
-        m_rows.InitCatalogue();
-        m_settings = LoadWindowSettings(programFolder);
-        m_controls.Command1->setVisible(m_settings.ShowSnapshotButton);
-    }
+void MainWindow::ConnectControls() {
+    connect(m_controls.HScroll1, &QScrollBar::valueChanged, this,
+            [this] { m_browser->ShowSelectedFrame(); });
+    connect(m_controls.Check1, &QCheckBox::clicked, this, [this] { m_history->ReplotSelected(); });
+    connect(m_controls.Command1, &QPushButton::clicked, this, [this] { TakeSnapshot(); });
+    connect(m_pages.Propulsion.Command2, &QPushButton::clicked, this,
+            [this] { m_browser->ShowPressureProfile(); });
+    connect(m_pages.IvCurve.Command3, &QPushButton::clicked, this,
+            [this] { m_browser->PlotIvCurve(); });
+}
 
-    void MainWindow::OpenFiles(const QStringList& paths) {
-        if (m_live->Active())
-            return;
-        m_loadRun->OpenFiles(paths);
-    }
+void MainWindow::StartUp(const QString& programFolder) {
+    m_rows.InitCatalogue();
+    m_settings = LoadWindowSettings(programFolder);
+    m_controls.Command1->setVisible(m_settings.ShowSnapshotButton);
+}
 
-    void MainWindow::ShowTab(int tab) {
-        m_pages.SSTab1->SetCurrentPage(tab);
-    }
+void MainWindow::OpenFiles(const QStringList& paths) {
+    if (m_live->Active())
+        return;
+    m_loadRun->OpenFiles(paths);
+}
 
-    void MainWindow::ClearDisplay() {
-        m_rows.InitCatalogue();
-        m_rows.ClearValues();
-    }
+void MainWindow::ShowTab(int tab) {
+    m_pages.SSTab1->SetCurrentPage(tab);
+}
 
-    void MainWindow::SetOpenCommandsEnabled(bool enabled) {
-        m_openKiss->setEnabled(enabled);
-        m_openLog->setEnabled(enabled);
-        m_connect->setEnabled(enabled);
-        m_openSatnogs->setEnabled(enabled);
-        setAcceptDrops(enabled);
-    }
+void MainWindow::ClearDisplay() {
+    m_rows.InitCatalogue();
+    m_rows.ClearValues();
+}
 
-    void MainWindow::WriteCsv() {
-        m_status->SetText(WriteCsvFile(m_state, m_decimalSign, m_loadRun->RunInputs()));
-    }
+void MainWindow::SetOpenCommandsEnabled(bool enabled) {
+    m_openKiss->setEnabled(enabled);
+    m_openLog->setEnabled(enabled);
+    m_connect->setEnabled(enabled);
+    m_openSatnogs->setEnabled(enabled);
+    setAcceptDrops(enabled);
+}
 
-    void MainWindow::WriteTlm() {
-        std::array<std::string, model::ParameterCount> texts;
-        for (int index = 0; index < model::ParameterCount; ++index) {
-            texts[index] = m_rows.ValueText(index).toStdString();
-        }
-        m_status->SetText(WriteTlmFile(m_state, texts, m_decimalSign, m_loadRun->RunInputs()));
-    }
+void MainWindow::WriteCsv() {
+    m_status->SetText(WriteCsvFile(m_state, m_decimalSign, m_loadRun->RunInputs()));
+}
 
-    void MainWindow::TakeSnapshot() {
-        MakePicturesSnapshotFolder(m_settings.ImagePath);
-        SaveSnapshot(
-            {*m_client, *m_controls.Check1, *m_controls.Command1, *m_controls.Picture2, *m_status},
-            m_settings.ImagePath, m_state.CurrentInputPath);
+void MainWindow::WriteTlm() {
+    std::array<std::string, model::ParameterCount> texts;
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        texts[index] = m_rows.ValueText(index).toStdString();
     }
+    m_status->SetText(WriteTlmFile(m_state, texts, m_decimalSign, m_loadRun->RunInputs()));
+}
 
-    void MainWindow::CentreOnScreen() {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr)
-            return;
-        adjustSize();
-        QRect place = frameGeometry();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+void MainWindow::TakeSnapshot() {
+    MakePicturesSnapshotFolder(m_settings.ImagePath);
+    SaveSnapshot(
+        {*m_client, *m_controls.Check1, *m_controls.Command1, *m_controls.Picture2, *m_status},
+        m_settings.ImagePath, m_state.CurrentInputPath);
+}
 
-    void MainWindow::closeEvent(QCloseEvent * event) {
-        // A run in progress stops at its next pause; the window closes at once.
-        m_loadRun->Abandon();
-        // A live session ends with its recording closed cleanly.
-        m_live->Disconnect();
-        event->accept();
-    }
+void MainWindow::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    adjustSize();
+    QRect place = frameGeometry();
+    place.moveCenter(screen->availableGeometry().center());
+    move(place.topLeft());
+}
 
-    void MainWindow::dragEnterEvent(QDragEnterEvent * event) {
-        if (!m_loadRun->Running() && !LocalFiles(event->mimeData()).isEmpty())
-            event->acceptProposedAction();
-    }
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A run in progress stops at its next pause; the window closes at once.
+    m_loadRun->Abandon();
+    // A live session ends with its recording closed cleanly.
+    m_live->Disconnect();
+    event->accept();
+}
 
-    void MainWindow::dropEvent(QDropEvent * event) {
-        const QStringList files = LocalFiles(event->mimeData());
-        if (files.isEmpty() || m_loadRun->Running())
-            return;
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_loadRun->Running() && !LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
-        // The run starts after the drop has been answered, so the other program is not kept
-        // waiting.
-        QTimer::singleShot(0, this, [this, files] { OpenFiles(files); });
-    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty() || m_loadRun->Running())
+        return;
+    event->acceptProposedAction();
+    // The run starts after the drop has been answered, so the other program is not kept
+    // waiting.
+    QTimer::singleShot(0, this, [this, files] { OpenFiles(files); });
+}
 
 }  // namespace orvella::ui
