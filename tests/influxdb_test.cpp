@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrlQuery>
@@ -217,6 +218,38 @@ TEST_F(RealInfluxDb, PointsReadBackAsTheJsonLinesOfTheCapture) {
         ++compared;
     }
     EXPECT_EQ(compared, 368);
+}
+
+// A live session sends every frame it receives to the database as well; the points it could
+// still send when the source closed are all in.
+TEST_F(RealInfluxDb, LiveFramesGoIntoTheDatabase) {
+    ASSERT_TRUE(m_server.CreateDatabase("live"));
+    QFile capture(ORVELLA_SAMPLES "/orvella-pass.kss");
+    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = capture.readAll();
+    QTcpServer tnc;
+    ASSERT_TRUE(tnc.listen(QHostAddress::LocalHost));
+    QObject::connect(&tnc, &QTcpServer::newConnection, [&] {
+        QTcpSocket* client = tnc.nextPendingConnection();
+        client->write(bytes);
+        client->disconnectFromHost();
+    });
+    QProcess decoder;
+    decoder.start(ORVELLA_DECODER, {"live", QString("tcp:127.0.0.1:%1").arg(tnc.serverPort()),
+                                    "--once", "--influx-url", WriteUrl("live")});
+    ASSERT_TRUE(decoder.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (decoder.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // the test TNC answers
+    decoder.waitForFinished(1000);
+    const QString err = QString::fromUtf8(decoder.readAllStandardError());
+    ASSERT_EQ(decoder.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(decoder.readAllStandardOutput().count('\n'), 368);
+    EXPECT_TRUE(err.contains("368 points written to")) << err.toStdString();
+    const QJsonObject series =
+        m_server.Query("live", "SELECT count(\"Frame Type ID\") FROM orvella");
+    EXPECT_EQ(series["values"][0][1].toInt(), 368) << QJsonDocument(series).toJson().toStdString();
 }
 
 // The server is stopped once the first batches are in: the decoder sends again with growing

@@ -13,6 +13,7 @@
 #include "input/timestamp.h"
 #include "make_samples/capture_writers.h"
 #include "make_samples/downlink.h"
+#include "model/parameter_indices.h"
 #include "test_support.h"
 
 namespace orvella::input {

@@ -17,6 +17,7 @@
 #include "input/frame_intake.h"
 #include "input/timestamp.h"
 #include "model/parameter_catalogue.h"
+#include "model/parameter_indices.h"
 #include "test_support.h"
 
 namespace orvella {
@@ -141,7 +142,7 @@ TEST(TimestampTimes, ReadBackTheFormOfBinaryRecords) {
 TEST(InfluxLines, EachTypeMeasuresItsLayoutAndTheFrameType) {
     for (int type : {0, 1}) {
         const auto parameters = app::MeasuredParameters(type);
-        std::set<int> expected{decode::FrameTypeValueIndex};
+        std::set<int> expected{model::FrameTypeIndex};
         if (type == 0) {
             for (const auto& field : decode::FrameType0Layout)
                 expected.insert(field.ValueIndex);
@@ -178,10 +179,10 @@ TEST(InfluxLines, FieldKeysAreTrimmedEscapedAndUnique) {
 TEST(InfluxLines, OneLineOfTheFrameTypesFields) {
     model::TelemetryFrame frame;
     frame.Values.fill(7.0);  // the other type's values must not appear
-    frame.Values[decode::FrameTypeValueIndex] = 1;
+    frame.Values[model::FrameTypeIndex] = 1;
     for (int parameter : app::MeasuredParameters(1))
         frame.Values[static_cast<std::size_t>(parameter)] = 0.1;
-    frame.Values[decode::FrameTypeValueIndex] = 1;
+    frame.Values[model::FrameTypeIndex] = 1;
     frame.Values[static_cast<std::size_t>(app::MeasuredParameters(1).back())] =
         std::numeric_limits<double>::quiet_NaN();
     std::string line;

@@ -8,6 +8,7 @@
 #include "app/number_forms.h"
 #include "decode/frame_layouts.h"
 #include "model/parameter_catalogue.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::app {
 
@@ -15,7 +16,7 @@ namespace {
 
 template <std::size_t N>
 std::vector<int> ParametersOf(const std::array<decode::LayoutField, N>& layout) {
-    std::vector<int> parameters{decode::FrameTypeValueIndex};
+    std::vector<int> parameters{model::FrameTypeIndex};
     for (const decode::LayoutField& field : layout)
         parameters.push_back(field.ValueIndex);
     std::sort(parameters.begin(), parameters.end());
@@ -59,7 +60,7 @@ std::string InfluxFieldKey(std::string_view name) {
 
 void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std::int64_t timeMs) {
     const InfluxTables& tables = Tables();
-    const int frameType = frame.Values[decode::FrameTypeValueIndex] == 0.0 ? 0 : 1;
+    const int frameType = frame.Values[model::FrameTypeIndex] == 0.0 ? 0 : 1;
     out += InfluxMeasurement;
     out += frameType == 0 ? ",frame_type=0 " : ",frame_type=1 ";
     bool first = true;

@@ -15,16 +15,19 @@
 #include <optional>
 
 #include "app/exports.h"
+#include "app/influx_lines.h"
 #include "cli/cli.h"
+#include "input/timestamp.h"
 #include "live/live_receiver.h"
 #include "model/app_state.h"
+#include "net/influx_writer.h"
 
 namespace orvella::cli {
 
 namespace {
 
 constexpr const char* LiveUsageText =
-    "Usage: orvella-decode live SOURCE [--record FILE] [--once]\n"
+    "Usage: orvella-decode live SOURCE [--record FILE] [--once] [--influx-url URL]\n"
     "\n"
     "Prints one JSON line per telemetry frame as it arrives from a KISS source (the lines of\n"
     "jsonl; 'slot' numbers the frames of the session). Status messages go to standard error.\n"
@@ -38,6 +41,10 @@ constexpr const char* LiveUsageText =
     "  --record FILE  append every frame received to FILE, a KISS capture with time-stamp\n"
     "                 records that orvella-decode and the window read\n"
     "  --once         end when the source closes the connection, without reconnecting\n"
+    "  --influx-url URL\n"
+    "                 also send each frame as a point to an InfluxDB write endpoint (as the\n"
+    "                 influx command does; token from INFLUX_TOKEN); while the database is down\n"
+    "                 up to 100000 points wait, and those beyond are counted and reported\n"
     "\n"
     "Runs until SIGINT or SIGTERM (or with --once until the source closes), then closes the\n"
     "recording. Exit status: 0 success; 1 the source could not be opened or connected (with\n"
@@ -49,6 +56,7 @@ struct LiveOptions {
     std::string Source;
     std::string RecordPath;
     bool Once = false;
+    std::string InfluxUrl;
 };
 
 // The options, or the usage problem.
@@ -67,6 +75,12 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             options.RecordPath = args[++i];
+        } else if (word == "--influx-url") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                problem = "--influx-url takes the address of a write endpoint";
+                return std::nullopt;
+            }
+            options.InfluxUrl = args[++i];
         } else if (!word.empty() && word[0] == '-') {
             problem = "unknown option '" + word + "'";
             return std::nullopt;
@@ -153,9 +167,41 @@ public:
             FlushOutput();
             m_loop.quit();
         });
-        // Where further outputs of each frame join (a database writer, for instance).
         m_outputs.push_back([this](int number, const model::TelemetryFrame& frame) {
             app::AppendJsonLine(m_lines, number, frame);
+        });
+    }
+
+    // Sends every frame to the database too. A database that is down stops neither reception nor
+    // recording: the points wait in a bounded queue, tried again as long as it takes.
+    void AddDatabase(const QUrl& url) {
+        net::InfluxWriterSettings settings;
+        settings.Url = url;
+        settings.Token = qgetenv("INFLUX_TOKEN");
+        settings.RetryLimit = -1;
+        settings.QueueLimit = DatabaseQueueLimit;
+        m_database = std::make_unique<net::InfluxWriter>(settings);
+        m_databaseName = net::ShownUrl(url).toStdString();
+        QObject::connect(m_database.get(), &net::InfluxWriter::Retrying,
+                         [this](int attempt, int pauseMs, const QString& reason) {
+                             std::fprintf(m_err,
+                                          "orvella-decode: %s: %s; sending again in %.2f s "
+                                          "(retry %d)\n",
+                                          m_databaseName.c_str(), reason.toLocal8Bit().constData(),
+                                          pauseMs / 1000.0, attempt);
+                         });
+        QObject::connect(m_database.get(), &net::InfluxWriter::Failed, [this](const QString& why) {
+            std::fprintf(m_err, "orvella-decode: %s: %s\n", m_databaseName.c_str(),
+                         why.toLocal8Bit().constData());
+        });
+        m_outputs.push_back([this](int, const model::TelemetryFrame& frame) {
+            const auto time = input::TimestampMilliseconds(frame.Timestamp);
+            if (!time)
+                return;
+            m_point.clear();
+            app::AppendInfluxLine(m_point, frame, *time);
+            m_point.pop_back();  // the writer ends each line itself
+            m_database->Enqueue(QByteArray::fromStdString(m_point));
         });
     }
 
@@ -169,6 +215,10 @@ public:
         if (!m_sourceEnded)  // a serial device that cannot be opened ends at once
             m_loop.exec();
         FlushOutput();
+        if (m_database) {
+            DrainDatabase();
+            ReportDatabase();
+        }
         if (m_outputFailed || m_recordingFailed)
             return Failure;
         if (m_stoppedBySignal)
@@ -194,7 +244,37 @@ private:
         }
     }
 
+    // Gives the database the points still waiting, for a while: a database that is down must not
+    // keep the program from ending.
+    void DrainDatabase() {
+        constexpr int LongestWaitMs = 10000;
+        m_database->Flush();
+        QEventLoop wait;
+        QTimer::singleShot(LongestWaitMs, &wait, &QEventLoop::quit);
+        QObject::connect(m_database.get(), &net::InfluxWriter::Drained, &wait, &QEventLoop::quit);
+        if (!m_database->Idle())
+            wait.exec();
+    }
+
+    // What the database took, and what it could not be given.
+    void ReportDatabase() {
+        std::fprintf(m_err, "%lld points written to %s\n",
+                     static_cast<long long>(m_database->Written()), m_databaseName.c_str());
+        const qint64 unsent = m_database->Queued() + m_database->Overflow();
+        if (unsent > 0) {
+            std::fprintf(m_err,
+                         "orvella-decode: %lld points were not written to %s (%lld beyond the "
+                         "queue of %lld)\n",
+                         static_cast<long long>(unsent), m_databaseName.c_str(),
+                         static_cast<long long>(m_database->Overflow()),
+                         static_cast<long long>(DatabaseQueueLimit));
+        }
+    }
+
     void FlushOutput() {
+        // The points go out with the lines: a TNC's frames one by one, a burst in one request.
+        if (m_database)
+            m_database->Flush();
         m_flushQueued = false;
         if (m_lines.empty() || m_outputFailed)
             return;
@@ -217,6 +297,10 @@ private:
     live::LiveReceiver m_receiver;
     QEventLoop m_loop;
     std::vector<std::function<void(int, const model::TelemetryFrame&)>> m_outputs;
+    static constexpr qint64 DatabaseQueueLimit = 100000;
+    std::unique_ptr<net::InfluxWriter> m_database;
+    std::string m_databaseName;
+    std::string m_point;
     std::string m_lines;
     long long m_frameNumber = 0;
     bool m_flushQueued = false;
@@ -258,6 +342,16 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);
     LiveSession session(*options, *source, out, err);
+    if (!options->InfluxUrl.empty()) {
+        const net::CheckedUrl url =
+            net::CheckedWriteUrl(QString::fromStdString(options->InfluxUrl));
+        if (!url.Problem.isEmpty()) {
+            std::fprintf(err, "orvella-decode: --influx-url %s: %s\n", options->InfluxUrl.c_str(),
+                         url.Problem.toLocal8Bit().constData());
+            return UsageError;
+        }
+        session.AddDatabase(url.Url);
+    }
     return session.Run();
 }
 

@@ -31,7 +31,7 @@ TelemetryFrame* AllocateSlots() {
 }  // namespace
 
 void FrameStore::ReleaseMemory::operator()(TelemetryFrame* slots) const {
-    ::operator delete (slots, SlotBytes, std::align_val_t{HugePageSize});
+    ::operator delete (slots, std::align_val_t{HugePageSize});
 }
 
 FrameStore::FrameStore() : m_slots(AllocateSlots()) {}
