@@ -106,7 +106,8 @@ TEST_F(CliStationTest, AllWritesEveryFrameAsTheLoadRunWritesItsFirst10000) {
 TEST_F(CliStationTest, AllWithAnUnreadableFileKeepsWhatWasReadAndFails) {
     const std::string first = File("first.kss", test::KissCaptureOfBootCounters(1, 3));
     const std::string output = m_dir.File("out.csv");
-    const CliRun run = RunDecoder({"csv", "--all", "-o", output, first, m_dir.File("missing.kss")});
+    const CliRun run =
+        RunDecoder({"csv", "--all", "--partial", "-o", output, first, m_dir.File("missing.kss")});
     EXPECT_EQ(run.Status, Failure);
     EXPECT_THAT(run.Err, HasSubstr("cannot read " + m_dir.File("missing.kss")));
     EXPECT_EQ(Lines(test::ReadFile(output)).size(), 4U);
@@ -239,6 +240,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {"csv", "--format", "satnogz", "a.kss"},
                   "--format takes kiss, log or satnogs"}),
     [](const auto& info) { return info.param.Name; });
+
+// A whole-archive export is as careful with the files there as the load run's: it never replaces
+// one of its inputs, and a run that cannot read an input leaves the earlier export alone unless
+// --partial asks for the frames read.
+TEST_F(CliStationTest, AllKeepsInputsAndEarlierExports) {
+    const test::Bytes bytes = StampedCapture(1, 3);
+    const std::string capture = File("pass.kss", bytes);
+    const CliRun intoInput = RunDecoder({"jsonl", "--all", "-o", capture, capture});
+    EXPECT_EQ(intoInput.Status, Failure);
+    EXPECT_THAT(intoInput.Err, HasSubstr("is an input of this run"));
+    EXPECT_EQ(test::ReadFile(capture), std::string(bytes.begin(), bytes.end()));
+
+    const std::string output = File("pass.jsonl", std::string("the earlier export\n"));
+    const std::string missing = m_dir.File("missing.kss");
+    const CliRun failed = RunDecoder({"jsonl", "--all", "-o", output, capture, missing});
+    EXPECT_EQ(failed.Status, Failure);
+    EXPECT_EQ(test::ReadFile(output), "the earlier export\n");
+    EXPECT_THAT(failed.Err, HasSubstr("nothing was written"));
+
+    const CliRun partial =
+        RunDecoder({"jsonl", "--all", "--partial", "-o", output, capture, missing});
+    EXPECT_EQ(partial.Status, Failure);
+    EXPECT_EQ(Lines(test::ReadFile(output)).size(), 3u);
+}
 
 }  // namespace
 }  // namespace orvella::cli

@@ -329,6 +329,7 @@ StationRequest StationRequestOf(const Options& options) {
     request.Output = options.Output.value_or(
         options.Cmd == Command::Csv ? app::ReplaceExtension(options.Files.back(), ".csv") : "-");
     request.All = options.All;
+    request.Partial = options.Partial;
     request.Unique = options.Unique;
     request.TimeNow = options.TimeNow;
     request.InfluxUrl = options.InfluxUrl;

@@ -11,6 +11,7 @@
 
 #include "app/exports.h"
 #include "app/influx_lines.h"
+#include "app/input_guard.h"
 #include "app/output_sink.h"
 #include "cli/cli.h"
 #include "input/timestamp.h"
@@ -24,8 +25,10 @@ namespace orvella::cli {
 namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 16;
+#ifndef ORVELLA_STATION_WITHOUT_DATABASE
 constexpr int InfluxBatchLines = 5000;
 constexpr int InfluxRetries = 5;
+#endif
 
 // Thrown out of a frame sink when the database has given up, so that the readers stop; they
 // release everything on unwinding.
@@ -250,6 +253,14 @@ std::unique_ptr<BufferedTextSink> MakeTextSink(const StationRequest& request,
 int RunToText(const StationRequest& request, const std::string& decimalSign, std::FILE* out,
               std::FILE* err) {
     const bool toStream = request.Output == "-";
+    std::vector<std::string> inputs;
+    for (const input::InputFile& file : request.Files)
+        inputs.push_back(file.Path);
+    if (const auto input = app::InputAtTarget(request.Output, inputs)) {
+        std::fprintf(err, "orvella-decode: %s\n",
+                     app::InputAtTargetText(request.Output, *input).c_str());
+        return Failure;
+    }
     std::unique_ptr<app::OutputSink> target;
     if (toStream) {
         target = std::make_unique<app::StreamSink>(out);
@@ -268,6 +279,13 @@ int RunToText(const StationRequest& request, const std::string& decimalSign, std
     frames->Finish();
     int status = ReportRun(run, err);
     ReportClock(clock, err);
+    if (!toStream && !run.Complete() && !request.Partial) {
+        // A good export of an earlier run must not be replaced by a part of it: the unfinished
+        // temporary file goes with the sink.
+        target.reset();
+        std::fputs("orvella-decode: nothing was written (--partial writes the frames read)\n", err);
+        return Failure;
+    }
     const auto error = toStream ? static_cast<app::StreamSink&>(*target).Finish()
                                 : static_cast<app::AtomicFileSink&>(*target).Commit();
     if (error) {

@@ -20,6 +20,7 @@ struct StationRequest {
     bool All = false;          // every frame, streamed, instead of one load run's 10000
     bool Unique = false;       // frames received before in the run are skipped
     bool TimeNow = false;      // points without a readable time stamp get the time of writing
+    bool Partial = false;      // an output file is kept even when an input could not be read
     std::optional<std::string> InfluxUrl;
 };
 
