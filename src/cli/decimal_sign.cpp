@@ -14,7 +14,7 @@ namespace {
 
 // Written by the build: the helper's folder relative to the installed program's folder.
 #ifndef ORVELLA_LOCALE_HELPER_DIR
-#define ORVELLA_LOCALE_HELPER_DIR "../lib/orvella"
+#define ORVELLA_LOCALE_HELPER_DIR "../libexec/orvella"
 #endif
 constexpr const char* HelperName = "liborvella-locale.so";
 constexpr const char* HelperFunction = "OrvellaSystemDecimalSign";
