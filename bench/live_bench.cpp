@@ -24,45 +24,17 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "loopback_tnc.h"
 
 extern char** environ;
 
 namespace {
 
+using orvella::bench::ListenOnLoopback;
+using orvella::bench::ReadWhole;
+using orvella::bench::ServeOnce;
+
 constexpr int CaptureFrames = 100000;
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// A listening socket on a free port of 127.0.0.1.
-int ListenOnLoopback(int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 1) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return -1;
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-// The TNC: accepts one client, sends it everything, closes.
-void ServeOnce(int listener, const std::string& bytes) {
-    const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    for (std::size_t sent = 0; client >= 0 && sent < bytes.size();) {
-        const ssize_t got = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (got <= 0)
-            break;
-        sent += static_cast<std::size_t>(got);
-    }
-    if (client >= 0)
-        ::close(client);
-}
 
 struct RunResult {
     bool Ok = false;

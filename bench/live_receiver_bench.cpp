@@ -19,41 +19,15 @@
 
 #include "bench_files.h"
 #include "live/live_receiver.h"
+#include "loopback_tnc.h"
 
 namespace {
 
+using orvella::bench::ListenOnLoopback;
+using orvella::bench::ReadWhole;
+using orvella::bench::ServeOnce;
+
 constexpr int CaptureFrames = 100000;
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-int ListenOnLoopback(quint16& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 1) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return -1;
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-void ServeOnce(int listener, const std::string& bytes) {
-    const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    for (std::size_t sent = 0; client >= 0 && sent < bytes.size();) {
-        const ssize_t got = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (got <= 0)
-            break;
-        sent += static_cast<std::size_t>(got);
-    }
-    if (client >= 0)
-        ::close(client);
-}
 
 void LiveReceiverOverLoopback(benchmark::State& state) {
     int argc = 1;
@@ -67,12 +41,12 @@ void LiveReceiverOverLoopback(benchmark::State& state) {
     for (auto _ : state) {
         ::unlink(recording.c_str());
         appState->Store.BeginRun();
-        quint16 port = 0;
+        int port = 0;
         const int listener = ListenOnLoopback(port);
         std::thread tnc(ServeOnce, listener, std::cref(capture));
         orvella::live::SourceSpec source;
         source.host = QStringLiteral("127.0.0.1");
-        source.port = port;
+        source.port = static_cast<quint16>(port);
         orvella::live::LiveReceiver receiver(*appState, source, QString::fromStdString(recording));
         receiver.SetSingleConnection(true);
         QEventLoop loop;
