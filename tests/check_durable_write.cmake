@@ -6,7 +6,9 @@
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${STRACE} -o ${WORK}/trace.txt -e trace=fsync,rename,renameat,renameat2,openat
+# LeakSanitizer cannot run under ptrace; in a sanitizer build its leak check is left out here.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                        ${STRACE} -o ${WORK}/trace.txt -e trace=fsync,rename,renameat,renameat2,openat
                         ${DECODER} csv -o ${WORK}/out.csv ${SAMPLE}
                 RESULT_VARIABLE code ERROR_VARIABLE errors)
 if(NOT code EQUAL 0)
