@@ -22,15 +22,7 @@ std::vector<std::optional<ColumnExtent>> ReduceKeyedBars(std::span<const double>
         const double column = std::floor((keys[i] - lower) * columnsPerKey);
         if (!(column >= 0 && column < pixelColumns))
             continue;
-        const double low = std::min(base, values[i]);
-        const double high = std::max(base, values[i]);
-        auto& extent = columns[static_cast<std::size_t>(column)];
-        if (extent) {
-            extent->Low = std::min(extent->Low, low);
-            extent->High = std::max(extent->High, high);
-        } else {
-            extent = ColumnExtent{low, high};
-        }
+        WidenColumn(columns[static_cast<std::size_t>(column)], base, values[i]);
     }
     return columns;
 }

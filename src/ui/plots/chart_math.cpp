@@ -65,6 +65,17 @@ std::vector<int> LabelledRows(int rowCount, int step, double lower, double upper
     return rows;
 }
 
+void WidenColumn(std::optional<ColumnExtent>& extent, double base, double value) {
+    const double low = std::min(base, value);
+    const double high = std::max(base, value);
+    if (extent) {
+        extent->Low = std::min(extent->Low, low);
+        extent->High = std::max(extent->High, high);
+    } else {
+        extent = ColumnExtent{low, high};
+    }
+}
+
 std::vector<std::optional<ColumnExtent>> ReduceBarsToPixelColumns(std::span<const double> values,
                                                                   double base, double lower,
                                                                   double upper, int pixelColumns) {
@@ -82,15 +93,7 @@ std::vector<std::optional<ColumnExtent>> ReduceBarsToPixelColumns(std::span<cons
         const double column = std::floor((key - lower) * columnsPerRow);
         if (column < 0 || column >= pixelColumns)
             continue;
-        const double low = std::min(base, values[i]);
-        const double high = std::max(base, values[i]);
-        auto& extent = columns[static_cast<std::size_t>(column)];
-        if (extent) {
-            extent->Low = std::min(extent->Low, low);
-            extent->High = std::max(extent->High, high);
-        } else {
-            extent = ColumnExtent{low, high};
-        }
+        WidenColumn(columns[static_cast<std::size_t>(column)], base, values[i]);
     }
     return columns;
 }

@@ -41,6 +41,9 @@ struct ColumnExtent {
     bool operator==(const ColumnExtent&) const = default;
 };
 
+// Widens a pixel column's extent to hold the bar from base to value.
+void WidenColumn(std::optional<ColumnExtent>& extent, double base, double value);
+
 // Bars of values[i] at category position i + 1, each from base to its value, with the visible
 // category range [lower, upper] spread over pixelColumns columns: each column's extent, or
 // nullopt for a column without a row. No value that lies in view is lost, however many rows
