@@ -1,5 +1,6 @@
 #include "app/exports.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -191,12 +192,34 @@ void AppendJsonHead(std::string& out, std::int64_t slot, const model::TelemetryF
 }
 
 // The values and the end of a frame's JSON line at out, with room for JsonValuesRoom characters.
-constexpr std::size_t JsonValuesRoom = model::ParameterCount * (MaxShortestLength + 1) + 8;
+constexpr std::size_t JsonValuesRoom =
+    model::ParameterCount * (MaxShortestLength + 1) + ShortestRoom + 8;
+// Four values that are all +0 (the bits of "0"): a frame holds a zero at each of the other frame
+// type's values, long runs of them.
+bool FourZeros(const double* values) {
+    std::uint64_t bits[4];
+    std::memcpy(bits, values, sizeof bits);
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
 char* WriteJsonValues(char* out, const model::TelemetryFrame& frame) {
-    for (std::size_t i = 0; i < frame.Values.size(); ++i) {
-        if (i > 0)
+    const double* values = frame.Values.data();
+    out = WriteShortest(out, values[0]);
+    std::size_t i = 1;
+    for (; i + 4 <= frame.Values.size(); i += 4) {
+        if (FourZeros(values + i)) {
+            std::memcpy(out, ",0,0,0,0", 8);
+            out += 8;
+            continue;
+        }
+        for (std::size_t k = i; k < i + 4; ++k) {
             *out++ = ',';
-        out = WriteShortest(out, frame.Values[i]);
+            out = WriteShortest(out, values[k]);
+        }
+    }
+    for (; i < frame.Values.size(); ++i) {
+        *out++ = ',';
+        out = WriteShortest(out, values[i]);
     }
     return WriteText(out, "]}\n");
 }

@@ -31,8 +31,11 @@ char* WriteTwoDecimalsNonZero(char* out, double value, std::string_view decimalS
 
 // The longest text of WriteShortest: std::to_chars needs at most 24 characters for a double.
 inline constexpr std::size_t MaxShortestLength = 24;
+// The room WriteShortest needs at out: it writes zeros in a fixed block, a few bytes beyond the
+// text's end.
+inline constexpr std::size_t ShortestRoom = 32;
 // The shortest text that reads back as the same double, exactly as std::to_chars(value) writes it
-// ("0.1", "-0", "1e+22"), at out with room for MaxShortestLength characters; returns the end.
+// ("0.1", "-0", "1e+22"), at out with ShortestRoom bytes of room; returns the end.
 char* WriteShortest(char* out, double value);
 // The same appended to out: the exact value for machines (JSON lines, database points).
 void AppendShortestRoundTrip(std::string& out, double value);

@@ -3,8 +3,9 @@
 // last place from every rounding boundary of the two-decimal text:
 // - WriteTwoDecimals against the two-decimal form as it was written before it wrote at a pointer
 //   (kept below as it was);
-// - WriteShortest against std::to_chars, which it calls for everything but zeros and whole
-//   numbers.
+// - WriteShortest against std::to_chars, whose texts it writes itself; here also on decimals of
+//   every length from 1 to 17 digits at every magnitude with their neighbours (the digit counts
+//   and layouts where its paths part), powers of two and ten, and their neighbours.
 //
 // number-text-property          a bounded run (ctest; a few million values)
 // number-text-property --full   the whole comparison (hundreds of millions; see bench/README.md)
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -171,6 +173,7 @@ struct Extent {
     std::int64_t SampledRaws;       // random raw values of each wider field
     std::int64_t RandomMagnitudes;  // random values of random magnitude
     std::int64_t Boundaries;        // half-hundredth boundaries, each with 8 neighbours
+    std::int64_t ShortDecimals;     // decimals of 1 to 17 digits, each with 8 neighbours
 };
 
 template <std::size_t N>
@@ -241,13 +244,62 @@ bool CheckBoundaries(const Extent& extent, std::mt19937_64& random, Comparison& 
     return true;
 }
 
+// A value and its neighbours four units in the last place to either side.
+bool CheckWithNeighbours(double value, Comparison& comparison) {
+    double below = value;
+    double above = value;
+    if (!comparison.Check(value))
+        return false;
+    for (int ulps = 0; ulps < 4; ++ulps) {
+        below = std::nextafter(below, -std::numeric_limits<double>::infinity());
+        above = std::nextafter(above, std::numeric_limits<double>::infinity());
+        if (!comparison.Check(below) || !comparison.Check(above))
+            return false;
+    }
+    return true;
+}
+
+// Every power of two and of ten a double holds, and their neighbours: where the interval of
+// read-back is lopsided and where the first digit's power changes.
+bool CheckPowers(Comparison& comparison) {
+    for (int exponent = -1074; exponent <= 1023; ++exponent) {
+        if (!CheckWithNeighbours(std::ldexp(1.0, exponent), comparison))
+            return false;
+    }
+    for (int exponent = -323; exponent <= 308; ++exponent) {
+        char text[16];
+        std::snprintf(text, sizeof text, "1e%d", exponent);
+        if (!CheckWithNeighbours(std::strtod(text, nullptr), comparison))
+            return false;
+    }
+    return true;
+}
+
+// Decimals of 1 to 17 random digits at random powers of ten from 1e-12 to 1e22, as a text reads
+// them, and their neighbours: every digit count at every place of the point, plain and
+// scientific.
+bool CheckShortDecimals(const Extent& extent, std::mt19937_64& random, Comparison& comparison) {
+    for (std::int64_t k = 0; k < extent.ShortDecimals; ++k) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        char text[32];
+        for (int i = 0; i < digits; ++i)
+            text[i] = static_cast<char>('0' + (i == 0 ? 1 + random() % 9 : random() % 10));
+        const int exponent = static_cast<int>(random() % 35) - 12 - digits + 1;
+        std::snprintf(text + digits, sizeof text - static_cast<std::size_t>(digits), "e%d",
+                      exponent);
+        if (!CheckWithNeighbours(std::strtod(text, nullptr), comparison))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool full = argc > 1 && std::string_view(argv[1]) == "--full";
-    const Extent extent =
-        full ? Extent{std::int64_t{1} << 24, std::int64_t{1} << 24, 25'000'000, 20'000'000}
-             : Extent{std::int64_t{1} << 12, 4096, 100'000, 100'000};
+    const Extent extent = full ? Extent{std::int64_t{1} << 24, std::int64_t{1} << 24, 25'000'000,
+                                        20'000'000, 20'000'000}
+                               : Extent{std::int64_t{1} << 12, 4096, 100'000, 100'000, 100'000};
     const auto start = std::chrono::steady_clock::now();
     std::mt19937_64 random(20261213);
     Comparison comparison;
@@ -259,7 +311,8 @@ int main(int argc, char** argv) {
                       comparison.Check(std::numeric_limits<double>::infinity()) &&
                       comparison.Check(std::numeric_limits<double>::quiet_NaN()) &&
                       CheckRandomMagnitudes(extent, random, comparison) &&
-                      CheckBoundaries(extent, random, comparison);
+                      CheckBoundaries(extent, random, comparison) && CheckPowers(comparison) &&
+                      CheckShortDecimals(extent, random, comparison);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("%s: %llu values compared in %.1f s\n", same ? "same texts" : "DIFFERENT",
                 static_cast<unsigned long long>(comparison.Values()), seconds.count());
