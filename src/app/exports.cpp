@@ -1,5 +1,6 @@
 #include "app/exports.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -185,10 +186,15 @@ namespace {
 
 // The head of a frame's JSON line, up to the opening bracket of its values.
 void AppendJsonHead(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
-    out += "{\"slot\":" + std::to_string(slot) + ",\"timestamp\":";
+    char number[24];
+    out += "{\"slot\":";
+    out.append(number, std::to_chars(number, number + sizeof number, slot).ptr);
+    out += ",\"timestamp\":";
     AppendJsonString(out, Cp1252ToUtf8(frame.Timestamp));
-    out += ",\"type\":" + std::to_string(RoundToInt32(frame.Values[model::FrameTypeIndex])) +
-           ",\"values\":[";
+    out += ",\"type\":";
+    const int type = RoundToInt32(frame.Values[model::FrameTypeIndex]);
+    out.append(number, std::to_chars(number, number + sizeof number, type).ptr);
+    out += ",\"values\":[";
 }
 
 // The values and the end of a frame's JSON line at out, with room for JsonValuesRoom characters.
@@ -228,9 +234,9 @@ char* WriteJsonValues(char* out, const model::TelemetryFrame& frame) {
 
 void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
     AppendJsonHead(out, slot, frame);
-    const std::size_t headEnd = out.size();
-    out.resize(headEnd + JsonValuesRoom);
-    out.resize(static_cast<std::size_t>(WriteJsonValues(out.data() + headEnd, frame) - out.data()));
+    // Written beside the string and appended: growing the string by the whole room would clear it.
+    char values[JsonValuesRoom];
+    out.append(values, WriteJsonValues(values, frame));
 }
 
 void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {

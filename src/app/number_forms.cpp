@@ -265,6 +265,7 @@ std::uint64_t LowBytes(int n) {
 }
 
 constexpr std::uint64_t ZeroCharacters = 0x3030303030303030;  // "00000000"
+constexpr std::uint64_t Points = 0x2e2e2e2e2e2e2e2e;          // "........"
 
 // The number of '0' characters at the top of a word (the end of its text).
 int TopZeroCharacters(std::uint64_t word) {
@@ -298,7 +299,6 @@ char* WriteFifteenDigitsPlain(char* out, std::uint64_t digits, int exponent) {
             integerDigits < 8 ? std::uint64_t{0xff} << 8 * integerDigits : 0;
         const std::uint64_t point1 =
             integerDigits >= 8 ? std::uint64_t{0xff} << 8 * (integerDigits - 8) : 0;
-        constexpr std::uint64_t Points = 0x2e2e2e2e2e2e2e2e;
         const std::uint64_t text0 =
             (first & before0) | (a & ~before0 & ~point0) | (Points & point0);
         const std::uint64_t text1 =
@@ -375,6 +375,46 @@ ShortestDigits DragonboxShortest(double magnitude) {
     }
     const int count = DigitCount(digits);
     return {digits, count, exponent + count - 1};
+}
+
+// Dragonbox's digits in the plain layout when they are 16 or 17 (as they are for nearly every
+// value that the 15-digit path leaves), or nullptr where another layout is the one to write. 16
+// digits are made 17 with a zero that the text then leaves out; the first digit is written alone
+// and the other 16 placed with masks, as in WriteFifteenDigitsPlain.
+char* WriteLongDigitsPlain(char* out, const ShortestDigits& shortest) {
+    const int count = shortest.Count;
+    const int exponent = shortest.Exponent;
+    if (count < 16 || count <= exponent + 1 || exponent < -4)
+        return nullptr;
+    const std::uint64_t all = count == 17 ? shortest.Digits : shortest.Digits * 10;
+    const auto first = static_cast<char>('0' + all / PowersOfTen[16]);
+    const std::uint64_t rest = all % PowersOfTen[16];
+    // d1..d8 and d9..d16.
+    const std::uint64_t a = EightDigitsWord(static_cast<std::uint32_t>(rest / 100000000));
+    const std::uint64_t b = EightDigitsWord(static_cast<std::uint32_t>(rest % 100000000));
+    if (exponent < 0) {
+        const int leadingZeros = -exponent - 1;
+        std::memcpy(out, "0.000000", 8);
+        out[2 + leadingZeros] = first;
+        std::memcpy(out + 3 + leadingZeros, &a, 8);
+        std::memcpy(out + 11 + leadingZeros, &b, 8);
+        return out + 2 + leadingZeros + count;
+    }
+    // From out + 1, byte p: d(p + 1) before the point, the point, then d(p).
+    const int before = exponent;  // the integer digits after the first
+    const std::uint64_t shifted0 = a << 8 | static_cast<unsigned char>(first);
+    const std::uint64_t shifted1 = b << 8 | a >> 56;
+    const std::uint64_t before0 = LowBytes(std::min(before, 8));
+    const std::uint64_t before1 = LowBytes(std::max(before - 8, 0));
+    const std::uint64_t point0 = before < 8 ? std::uint64_t{0xff} << 8 * before : 0;
+    const std::uint64_t point1 = before >= 8 ? std::uint64_t{0xff} << 8 * (before - 8) : 0;
+    const std::uint64_t text0 = (a & before0) | (shifted0 & ~before0 & ~point0) | (Points & point0);
+    const std::uint64_t text1 = (b & before1) | (shifted1 & ~before1 & ~point1) | (Points & point1);
+    out[0] = first;
+    std::memcpy(out + 1, &text0, 8);
+    std::memcpy(out + 9, &text1, 8);
+    out[17] = static_cast<char>(b >> 56);
+    return out + count + 1;
 }
 
 // The eight digits of x below 10^8, leading zeros included: two halves of four digits whose
@@ -529,7 +569,10 @@ char* WriteShortest(char* out, double value) {
         *out++ = '-';
     if (char* end = WriteFifteenDigitShortest(out, magnitude))
         return end;
-    return WriteShortestLayout(out, DragonboxShortest(magnitude));
+    const ShortestDigits digits = DragonboxShortest(magnitude);
+    if (char* end = WriteLongDigitsPlain(out, digits))
+        return end;
+    return WriteShortestLayout(out, digits);
 }
 
 std::string GeneralNumberText(double value, std::string_view decimalSign) {
