@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <random>
@@ -63,6 +65,33 @@ TEST(DuplicateFilter, ForgetsTheOldestBeyondItsWindow) {
     EXPECT_TRUE(Seen(filter, PayloadBits(1)));
     EXPECT_FALSE(Seen(filter, PayloadBits(3)));
     EXPECT_TRUE(Seen(filter, PayloadBits(4)));
+}
+
+// Many payloads whose hashes collide, in a window much smaller than the run: forgetting one must
+// leave every other findable, which a lapse in freeing a place of the table would break.
+TEST(DuplicateFilter, AgreesWithTheLatestWindowWhenHashesCollide) {
+    constexpr std::size_t Window = 5;
+    model::DuplicateFilter filter(Window);
+    std::deque<int> latest;
+    std::mt19937 random(7);
+    auto payloadOf = [](int id) {
+        model::DuplicateFilter::Payload payload;
+        payload.Bytes[0] = static_cast<std::uint8_t>(id);
+        payload.BitLength = 1632;
+        payload.Hash = static_cast<std::uint64_t>(id % 3) * 8 + 7;  // three runs that meet
+        return payload;
+    };
+    for (int step = 0; step < 5000; ++step) {
+        const int id = static_cast<int>(random() % 12);
+        const bool expected = std::find(latest.begin(), latest.end(), id) != latest.end();
+        ASSERT_EQ(filter.Contains(payloadOf(id)), expected) << "step " << step;
+        if (expected)
+            continue;
+        filter.Remember(payloadOf(id));
+        latest.push_back(id);
+        if (latest.size() > Window)
+            latest.pop_front();
+    }
 }
 
 class CollectingSink : public model::FrameSink {

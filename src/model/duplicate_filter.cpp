@@ -1,6 +1,7 @@
 #include "model/duplicate_filter.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <string_view>
 
@@ -15,7 +16,10 @@ bool SamePayload(const DuplicateFilter::Payload& a, const DuplicateFilter::Paylo
 }  // namespace
 
 DuplicateFilter::DuplicateFilter(std::size_t window) : m_window(std::max<std::size_t>(window, 1)) {
-    m_positions.reserve(m_window);
+    // At most half the places are taken, which keeps the runs of probing short.
+    const std::size_t places = std::bit_ceil(2 * m_window);
+    m_table.resize(places);
+    m_mask = places - 1;
 }
 
 DuplicateFilter::Payload DuplicateFilter::Prepare(std::span<const std::uint8_t> bytes,
@@ -30,10 +34,14 @@ DuplicateFilter::Payload DuplicateFilter::Prepare(std::span<const std::uint8_t> 
 }
 
 bool DuplicateFilter::Contains(const Payload& payload) const {
-    const auto [first, last] = m_positions.equal_range(payload.Hash);
-    return std::any_of(first, last, [&](const auto& entry) {
-        return SamePayload(m_payloads[entry.second], payload);
-    });
+    for (std::size_t place = payload.Hash & m_mask;; place = (place + 1) & m_mask) {
+        const Entry& entry = m_table[place];
+        if (entry.PositionPlusOne == 0)
+            return false;
+        if (entry.Hash == payload.Hash &&
+            SamePayload(m_payloads[entry.PositionPlusOne - 1], payload))
+            return true;
+    }
 }
 
 void DuplicateFilter::Remember(const Payload& payload) {
@@ -46,17 +54,41 @@ void DuplicateFilter::Remember(const Payload& payload) {
         m_payloads[position] = payload;
         m_oldest = (m_oldest + 1) % m_window;
     }
-    m_positions.emplace(payload.Hash, static_cast<std::uint32_t>(position));
+    std::size_t place = payload.Hash & m_mask;
+    while (m_table[place].PositionPlusOne != 0)
+        place = (place + 1) & m_mask;
+    m_table[place] = {payload.Hash, static_cast<std::uint32_t>(position + 1)};
 }
 
 void DuplicateFilter::Forget(std::size_t position) {
-    const auto [first, last] = m_positions.equal_range(m_payloads[position].Hash);
-    for (auto entry = first; entry != last; ++entry) {
-        if (entry->second == position) {
-            m_positions.erase(entry);
+    const std::uint64_t hash = m_payloads[position].Hash;
+    for (std::size_t place = hash & m_mask;; place = (place + 1) & m_mask) {
+        if (m_table[place].PositionPlusOne == position + 1) {
+            Free(place);
             return;
         }
     }
+}
+
+// Frees a place and moves later entries of the run back into it where their probing passes it,
+// so that no search stops early at the gap.
+void DuplicateFilter::Free(std::size_t place) {
+    std::size_t next = place;
+    for (;;) {
+        next = (next + 1) & m_mask;
+        const Entry& entry = m_table[next];
+        if (entry.PositionPlusOne == 0)
+            break;
+        const std::size_t home = entry.Hash & m_mask;
+        // The entry may move to place unless its home lies cyclically after place, up to next.
+        const bool homeBetween =
+            place <= next ? (home > place && home <= next) : (home > place || home <= next);
+        if (!homeBetween) {
+            m_table[place] = entry;
+            place = next;
+        }
+    }
+    m_table[place] = {};
 }
 
 }  // namespace orvella::model

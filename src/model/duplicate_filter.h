@@ -3,12 +3,13 @@
 // receive the same frame. Payloads are found by their hash and then compared byte for byte, so a
 // frame is never taken for another. Only the latest Window payloads are remembered, which bounds
 // the memory of a run of any length; within the store's 10000 frames nothing is forgotten.
+// The hashes live in one open-addressing table of twice the window, so that asking costs one
+// look into a compact table rather than a node of a map, and forgetting frees nothing.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace orvella::model {
@@ -39,12 +40,21 @@ public:
     std::size_t Remembered() const { return m_payloads.size(); }
 
 private:
+    // A place of the table: the hash of a remembered payload and its ring position plus one; 0
+    // marks a free place.
+    struct Entry {
+        std::uint64_t Hash = 0;
+        std::uint32_t PositionPlusOne = 0;
+    };
+
     void Forget(std::size_t position);
+    void Free(std::size_t place);
 
     std::size_t m_window;
     std::vector<Payload> m_payloads;  // a ring of the latest once it holds m_window of them
     std::size_t m_oldest = 0;
-    std::unordered_multimap<std::uint64_t, std::uint32_t> m_positions;  // hash -> ring position
+    std::vector<Entry> m_table;  // linear probing from Hash & m_mask
+    std::size_t m_mask = 0;
 };
 
 }  // namespace orvella::model
