@@ -195,6 +195,7 @@ TEST(InfluxLines, FieldKeysAreTrimmedEscapedAndUnique) {
     for (const auto& entry : model::ParameterCatalogue) {
         const std::string key = app::InfluxFieldKey(entry.Name);
         EXPECT_FALSE(key.empty());
+        EXPECT_LE(key.size(), app::MaxInfluxKeyLength);  // the room a line leaves for it
         EXPECT_NE(key.back(), ' ');
         sawMicro = sawMicro || key.find(
                                    "\xC2\xB5"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "app/number_forms.h"
@@ -28,9 +30,19 @@ struct InfluxTables {
                                                ParametersOf(decode::FrameType1Layout)};
     std::array<std::string, model::ParameterCount> Keys;
 
+    // Room for the longest line: a key of up to MaxInfluxKeyLength, a comma, "=" and a number for
+    // every parameter, and the head and the time. The catalogue's longest key is 17 characters
+    // (a test holds every key to MaxInfluxKeyLength).
+    static constexpr std::size_t LineRoom =
+        64 + model::ParameterCount * (MaxInfluxKeyLength + 2 + MaxShortestLength) + ShortestRoom +
+        32;
+
     InfluxTables() {
-        for (int i = 0; i < model::ParameterCount; ++i)
-            Keys[static_cast<std::size_t>(i)] = InfluxFieldKey(model::ParameterCatalogue[i].Name);
+        for (int i = 0; i < model::ParameterCount; ++i) {
+            std::string& key = Keys[static_cast<std::size_t>(i)];
+            key = InfluxFieldKey(model::ParameterCatalogue[i].Name);
+            key.resize(std::min(key.size(), MaxInfluxKeyLength));  // a guard: none is longer
+        }
     }
 };
 
@@ -61,23 +73,31 @@ std::string InfluxFieldKey(std::string_view name) {
 void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std::int64_t timeMs) {
     const InfluxTables& tables = Tables();
     const int frameType = frame.Values[model::FrameTypeIndex] == 0.0 ? 0 : 1;
-    out += InfluxMeasurement;
-    out += frameType == 0 ? ",frame_type=0 " : ",frame_type=1 ";
-    bool first = true;
+    // Written beside the string at a pointer and appended once: a line holds up to 149 keys and
+    // numbers, and appending them one by one cost more than forming them.
+    char line[InfluxTables::LineRoom];
+    char* end = line;
+    const auto write = [&end](std::string_view text) {
+        std::memcpy(end, text.data(), text.size());
+        end += text.size();
+    };
+    write(InfluxMeasurement);
+    write(frameType == 0 ? ",frame_type=0 " : ",frame_type=1 ");
+    const char* const fieldsStart = end;
     for (int parameter : tables.Parameters[static_cast<std::size_t>(frameType)]) {
         const double value = frame.Values[static_cast<std::size_t>(parameter)];
         if (!std::isfinite(value))
             continue;
-        if (!first)
-            out += ',';
-        first = false;
-        out += tables.Keys[static_cast<std::size_t>(parameter)];
-        out += '=';
-        AppendShortestRoundTrip(out, value);
+        if (end != fieldsStart)
+            *end++ = ',';
+        write(tables.Keys[static_cast<std::size_t>(parameter)]);
+        *end++ = '=';
+        end = WriteShortest(end, value);
     }
-    out += ' ';
-    out += std::to_string(timeMs);
-    out += '\n';
+    *end++ = ' ';
+    end = std::to_chars(end, end + 24, timeMs).ptr;
+    *end++ = '\n';
+    out.append(line, end);
 }
 
 }  // namespace orvella::app

@@ -6,6 +6,7 @@
 // catalogue's names without trailing blanks, UTF-8, escaped as the line protocol asks; values are
 // the exact doubles in shortest round-trip form (a number without "i" is a float to InfluxDB).
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ std::span<const int> MeasuredParameters(int frameType);
 // A parameter's field key: the name without its trailing blanks, with "\" before every blank,
 // "," and "=".
 std::string InfluxFieldKey(std::string_view name);
+// The longest field key a line makes room for; every key of the catalogue is shorter.
+inline constexpr std::size_t MaxInfluxKeyLength = 64;
 
 // Appends the frame's line, ended by "\n", stamped timeMs. A value that is not finite cannot be
 // stored by InfluxDB and is left out.
