@@ -210,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BinaryStampCase{1616072096999, "18.03.2021 12:54:56.999 UTC"},
                       BinaryStampCase{951782400000, "29.02.2000 00:00:00.000 UTC"},
                       BinaryStampCase{951782399999, "28.02.2000 23:59:59.999 UTC"},
-                      BinaryStampCase{253402300799999, "31.12.9999 23:59:59.999 UTC"}));
+                      BinaryStampCase{253402300799999, "31.12.9999 23:59:59.999 UTC"},
+                      // years past 9999 take as many digits as they need
+                      BinaryStampCase{253402300800000, "01.01.10000 00:00:00.000 UTC"}));
 
 TEST(Timestamp, PartsOfTheText) {
     const DateTime t = UnixSecondsToDate(1616072096);

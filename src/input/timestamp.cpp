@@ -1,7 +1,8 @@
 #include "input/timestamp.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace orvella::input {
@@ -23,18 +24,52 @@ DateTime UnixSecondsToDate(std::uint64_t seconds) {
     return {year, month, day, secondOfDay / 3600, secondOfDay % 3600 / 60, secondOfDay % 60};
 }
 
+namespace {
+
+// n from 0 to 99 as two digits. Time stamps are formed for every frame received live and every
+// time-stamp record read, where snprintf cost more than the rest of the frame's handling.
+char* WriteTwoDigits(char* out, int n) {
+    out[0] = static_cast<char>('0' + n / 10);
+    out[1] = static_cast<char>('0' + n % 10);
+    return out + 2;
+}
+
+char* WriteMillisecondDigits(char* out, std::uint64_t milliseconds) {
+    const auto part = static_cast<int>(milliseconds % 1000);
+    *out = static_cast<char>('0' + part / 100);
+    return WriteTwoDigits(out + 1, part % 100);
+}
+
+}  // namespace
+
 std::string MillisecondDigits(std::uint64_t milliseconds) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%03u", static_cast<unsigned>(milliseconds % 1000));
-    return text;
+    char text[3];
+    return std::string(text, WriteMillisecondDigits(text, milliseconds));
 }
 
 std::string FormatBinaryTimestamp(std::uint64_t milliseconds) {
     const DateTime t = UnixSecondsToDate(milliseconds / 1000);
     char text[64];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04lld %02d:%02d:%02d.", t.Day, t.Month,
-                  static_cast<long long>(t.Year), t.Hour, t.Minute, t.Second);
-    return text + MillisecondDigits(milliseconds) + " UTC";
+    char* p = WriteTwoDigits(text, t.Day);
+    *p++ = '.';
+    p = WriteTwoDigits(p, t.Month);
+    *p++ = '.';
+    if (t.Year < 10000) {  // at least four digits, as "%04lld" writes
+        p = WriteTwoDigits(p, static_cast<int>(t.Year / 100));
+        p = WriteTwoDigits(p, static_cast<int>(t.Year % 100));
+    } else {
+        p = std::to_chars(p, p + 24, t.Year).ptr;
+    }
+    *p++ = ' ';
+    p = WriteTwoDigits(p, t.Hour);
+    *p++ = ':';
+    p = WriteTwoDigits(p, t.Minute);
+    *p++ = ':';
+    p = WriteTwoDigits(p, t.Second);
+    *p++ = '.';
+    p = WriteMillisecondDigits(p, milliseconds);
+    std::memcpy(p, " UTC", 4);
+    return std::string(text, p + 4);
 }
 
 namespace {
