@@ -167,8 +167,12 @@ public:
             FlushOutput();
             m_loop.quit();
         });
+        m_lines.reserve(2 * LinesPiece);
         m_outputs.push_back([this](int number, const model::TelemetryFrame& frame) {
             app::AppendJsonLine(m_lines, number, frame);
+            // A long burst goes out in pieces that stay in the processor's cache.
+            if (m_lines.size() >= LinesPiece)
+                WriteLines();
         });
     }
 
@@ -276,6 +280,10 @@ private:
         if (m_database)
             m_database->Flush();
         m_flushQueued = false;
+        WriteLines();
+    }
+
+    void WriteLines() {
         if (m_lines.empty() || m_outputFailed)
             return;
         const bool written =
@@ -298,6 +306,7 @@ private:
     QEventLoop m_loop;
     std::vector<std::function<void(int, const model::TelemetryFrame&)>> m_outputs;
     static constexpr qint64 DatabaseQueueLimit = 100000;
+    static constexpr std::size_t LinesPiece = 64 * 1024;
     std::unique_ptr<net::InfluxWriter> m_database;
     std::string m_databaseName;
     std::string m_point;
