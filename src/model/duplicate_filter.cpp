@@ -15,12 +15,7 @@ bool SamePayload(const DuplicateFilter::Payload& a, const DuplicateFilter::Paylo
 
 }  // namespace
 
-DuplicateFilter::DuplicateFilter(std::size_t window) : m_window(std::max<std::size_t>(window, 1)) {
-    // At most half the places are taken, which keeps the runs of probing short.
-    const std::size_t places = std::bit_ceil(2 * m_window);
-    m_table.resize(places);
-    m_mask = places - 1;
-}
+DuplicateFilter::DuplicateFilter(std::size_t window) : m_window(std::max<std::size_t>(window, 1)) {}
 
 DuplicateFilter::Payload DuplicateFilter::Prepare(std::span<const std::uint8_t> bytes,
                                                   std::size_t bitLength) {
@@ -34,6 +29,8 @@ DuplicateFilter::Payload DuplicateFilter::Prepare(std::span<const std::uint8_t> 
 }
 
 bool DuplicateFilter::Contains(const Payload& payload) const {
+    if (m_table.empty())
+        return false;
     for (std::size_t place = payload.Hash & m_mask;; place = (place + 1) & m_mask) {
         const Entry& entry = m_table[place];
         if (entry.PositionPlusOne == 0)
@@ -45,6 +42,12 @@ bool DuplicateFilter::Contains(const Payload& payload) const {
 }
 
 void DuplicateFilter::Remember(const Payload& payload) {
+    if (m_table.empty()) {
+        // Made on first use: a run that skips no duplicates pays nothing for it. At most half the
+        // places are taken, which keeps the runs of probing short.
+        m_table.resize(std::bit_ceil(2 * m_window));
+        m_mask = m_table.size() - 1;
+    }
     std::size_t position = m_payloads.size();
     if (m_payloads.size() < m_window) {
         m_payloads.push_back(payload);
