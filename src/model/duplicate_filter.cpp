@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <type_traits>
 
 namespace orvella::model {
 
@@ -29,7 +32,7 @@ DuplicateFilter::Payload DuplicateFilter::Prepare(std::span<const std::uint8_t> 
 }
 
 bool DuplicateFilter::Contains(const Payload& payload) const {
-    if (m_table.empty())
+    if (!m_table)
         return false;
     for (std::size_t place = payload.Hash & m_mask;; place = (place + 1) & m_mask) {
         const Entry& entry = m_table[place];
@@ -41,22 +44,31 @@ bool DuplicateFilter::Contains(const Payload& payload) const {
     }
 }
 
+// The ring's payloads are written over in place and never destroyed.
+static_assert(std::is_trivially_copyable_v<DuplicateFilter::Payload> &&
+              std::is_trivially_destructible_v<DuplicateFilter::Payload>);
+
+void DuplicateFilter::Allocate() {
+    // At most half the places are taken, which keeps the runs of probing short.
+    const std::size_t places = std::bit_ceil(2 * m_window);
+    m_table.reset(static_cast<Entry*>(AllocateHugePages(places * sizeof(Entry))));
+    std::uninitialized_value_construct_n(m_table.get(), places);
+    m_mask = places - 1;
+    m_payloads.reset(static_cast<Payload*>(AllocateHugePages(m_window * sizeof(Payload))));
+}
+
 void DuplicateFilter::Remember(const Payload& payload) {
-    if (m_table.empty()) {
-        // Made on first use: a run that skips no duplicates pays nothing for it. At most half the
-        // places are taken, which keeps the runs of probing short.
-        m_table.resize(std::bit_ceil(2 * m_window));
-        m_mask = m_table.size() - 1;
-    }
-    std::size_t position = m_payloads.size();
-    if (m_payloads.size() < m_window) {
-        m_payloads.push_back(payload);
+    if (!m_table)
+        Allocate();
+    std::size_t position = m_remembered;
+    if (m_remembered < m_window) {
+        ++m_remembered;
     } else {
         position = m_oldest;
         Forget(position);
-        m_payloads[position] = payload;
         m_oldest = (m_oldest + 1) % m_window;
     }
+    ::new (static_cast<void*>(&m_payloads[position])) Payload(payload);
     std::size_t place = payload.Hash & m_mask;
     while (m_table[place].PositionPlusOne != 0)
         place = (place + 1) & m_mask;

@@ -9,8 +9,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
+
+#include "model/huge_pages.h"
 
 namespace orvella::model {
 
@@ -37,7 +39,7 @@ public:
     // Remembers the payload of a kept frame; beyond Window payloads the oldest is forgotten.
     void Remember(const Payload& payload);
 
-    std::size_t Remembered() const { return m_payloads.size(); }
+    std::size_t Remembered() const { return m_remembered; }
 
 private:
     // A place of the table: the hash of a remembered payload and its ring position plus one; 0
@@ -47,13 +49,17 @@ private:
         std::uint32_t PositionPlusOne = 0;
     };
 
+    void Allocate();
     void Forget(std::size_t position);
     void Free(std::size_t place);
 
     std::size_t m_window;
-    std::vector<Payload> m_payloads;  // a ring of the latest once it holds m_window of them
+    // Made on first use, in huge pages: a run that skips no duplicates pays nothing for them, and
+    // one that does fills megabytes without a page fault for every 4 kB.
+    std::unique_ptr<Payload[], HugePagesDeleter> m_payloads;  // a ring of the latest m_window
+    std::size_t m_remembered = 0;
     std::size_t m_oldest = 0;
-    std::vector<Entry> m_table;  // linear probing from Hash & m_mask
+    std::unique_ptr<Entry[], HugePagesDeleter> m_table;  // linear probing from Hash & m_mask
     std::size_t m_mask = 0;
 };
 

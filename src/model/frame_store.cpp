@@ -4,37 +4,12 @@
 #include <cassert>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace orvella::model {
 
-namespace {
-
-// The store takes about 20 MB. In pages of 4 kB the system would take one fault for each of its
-// 5000 pages when a full run writes them, which on a virtual machine cost more than decoding the
-// frames; in huge pages of 2 MB it takes ten.
-constexpr std::size_t HugePageSize = std::size_t{2} << 20;
-constexpr std::size_t SlotBytes =
-    (FrameCapacity * sizeof(TelemetryFrame) + HugePageSize - 1) / HugePageSize * HugePageSize;
-
-TelemetryFrame* AllocateSlots() {
-    void* memory = ::operator new (SlotBytes, std::align_val_t{HugePageSize});
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Only advice: where huge pages are not available the memory stays in small pages.
-    ::madvise(memory, SlotBytes, MADV_HUGEPAGE);
-#endif
-    return static_cast<TelemetryFrame*>(memory);
+FrameStore::FrameStore()
+    : m_slots(
+          static_cast<TelemetryFrame*>(AllocateHugePages(FrameCapacity * sizeof(TelemetryFrame)))) {
 }
-
-}  // namespace
-
-void FrameStore::ReleaseMemory::operator()(TelemetryFrame* slots) const {
-    ::operator delete (slots, std::align_val_t{HugePageSize});
-}
-
-FrameStore::FrameStore() : m_slots(AllocateSlots()) {}
 
 FrameStore::~FrameStore() {
     std::destroy_n(m_slots.get(), m_slotsInUse);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "model/huge_pages.h"
 #include "model/telemetry_frame.h"
 
 namespace orvella::model {
@@ -37,14 +38,10 @@ public:
     const TelemetryFrame& Slot(int slot) const;
 
 private:
-    struct ReleaseMemory {
-        void operator()(TelemetryFrame* slots) const;
-    };
-
     // Room for FrameCapacity frames, of which the first m_slotsInUse were ever written and hold
     // frames; the rest is untouched memory, which the system gives a page only when it is first
     // written, so a run of a few frames costs no more than their pages.
-    std::unique_ptr<TelemetryFrame, ReleaseMemory> m_slots;
+    std::unique_ptr<TelemetryFrame, HugePagesDeleter> m_slots;
     int m_slotsInUse = 0;
     // What every slot holds until it is first written: an empty time stamp and zeros.
     TelemetryFrame m_blank;
