@@ -29,17 +29,21 @@ std::optional<std::string> KissRecorder::Open(const std::string& path) {
 }
 
 void KissRecorder::AddEscaped(std::span<const std::uint8_t> bytes) {
-    m_pending.push_back(Fend);
+    // Room for every byte escaped, written at a pointer: a frame of a flood at a time.
+    const std::size_t start = m_pending.size();
+    m_pending.resize(start + 2 * bytes.size() + 2);
+    std::uint8_t* out = m_pending.data() + start;
+    *out++ = Fend;
     for (std::uint8_t b : bytes) {
-        if (b == Fend) {
-            m_pending.insert(m_pending.end(), {Fesc, Tfend});
-        } else if (b == Fesc) {
-            m_pending.insert(m_pending.end(), {Fesc, Tfesc});
+        if (b == Fend || b == Fesc) {
+            *out++ = Fesc;
+            *out++ = b == Fend ? Tfend : Tfesc;
         } else {
-            m_pending.push_back(b);
+            *out++ = b;
         }
     }
-    m_pending.push_back(Fend);
+    *out++ = Fend;
+    m_pending.resize(static_cast<std::size_t>(out - m_pending.data()));
 }
 
 void KissRecorder::Add(std::span<const std::uint8_t> frame, std::string_view timestamp) {
