@@ -1,7 +1,7 @@
 #pragma once
 // `orvella-decode plot`: the history chart of one parameter over a load run, drawn without a
 // display and written as PNG, PDF or SVG. It needs Qt Widgets, which it starts itself, so it runs
-// in orvella-decode-qt and the export commands never load a window system.
+// in orvella-decode-plot and the export commands never load a window system.
 
 #include <cstdio>
 #include <string>

@@ -19,6 +19,7 @@ namespace {
 #define ORVELLA_QT_COMMANDS_DIR "../libexec/orvella"
 #endif
 constexpr const char* QtCommandsProgram = "orvella-decode-qt";
+constexpr const char* PlotProgram = "orvella-decode-plot";
 
 }  // namespace
 
@@ -30,8 +31,9 @@ bool IsQtCommand(const std::vector<std::string>& args) {
 }
 
 int RunQtCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    const char* const program = args.front() == "plot" ? PlotProgram : QtCommandsProgram;
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(QtCommandsProgram));
+    argv.push_back(const_cast<char*>(program));
     for (const std::string& word : args)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -40,12 +42,12 @@ int RunQtCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE
     std::fflush(err);
     std::string problems;
     for (const std::filesystem::path& candidate :
-         HelperCandidates(QtCommandsProgram, ORVELLA_QT_COMMANDS_DIR)) {
+         HelperCandidates(program, ORVELLA_QT_COMMANDS_DIR)) {
         ::execv(candidate.c_str(), argv.data());
         problems += problems.empty() ? "" : "; ";
         problems += candidate.string() + ": " + std::strerror(errno);
     }
-    std::fprintf(err, "orvella-decode: cannot start %s: %s\n", QtCommandsProgram, problems.c_str());
+    std::fprintf(err, "orvella-decode: cannot start %s: %s\n", program, problems.c_str());
     return Failure;
 }
 

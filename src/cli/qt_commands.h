@@ -1,8 +1,8 @@
 #pragma once
-// The commands that need Qt's event loop, network, serial ports or widgets (live reception, writing
-// into a database over HTTP, drawing a chart) run in a program of their own, orvella-decode-qt, so
-// that the export commands start without loading Qt. orvella-decode hands such a command over to
-// it.
+// The commands that need Qt's event loop, network, serial ports or widgets run in programs of their
+// own, so that the export commands start without loading Qt: live reception and writing into a
+// database over HTTP in orvella-decode-qt, drawing a chart in orvella-decode-plot, which alone
+// loads the widgets. orvella-decode hands such a command over to them.
 
 #include <cstdio>
 #include <string>
@@ -10,12 +10,12 @@
 
 namespace orvella::cli {
 
-// Whether args (the words after the program name) ask for a command of orvella-decode-qt: live
+// Whether args (the words after the program name) ask for a command of those programs: live
 // reception, a chart drawn into a file (plot), or points sent to a database (--influx-url).
 bool IsQtCommand(const std::vector<std::string>& args);
 
-// Replaces this process by orvella-decode-qt with the same words; returns only when that program
-// cannot be started, after saying why on err (exit status 1 then).
+// Replaces this process by the command's program with the same words; returns only when that
+// program cannot be started, after saying why on err (exit status 1 then).
 int RunQtCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 }  // namespace orvella::cli
