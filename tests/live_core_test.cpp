@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -187,6 +188,31 @@ TEST_F(Recording, WritesARecordAndTheFrameEachBetweenFends) {
                          0xC0, 0xC0, 0x00, 0xDB, 0xDC, 0xDB, 0xDD, 0x41, 0xC0};
     EXPECT_EQ(Content(), std::string(expected.begin(), expected.end()));
     EXPECT_EQ(recorder.Close(), std::nullopt);
+}
+
+// Frames made of FEND, FESC and other bytes in every order, the special ones first, last and in
+// runs: the recording holds each escaped as a KISS writer escapes it.
+TEST_F(Recording, EscapesEveryArrangementOfSpecialBytes) {
+    std::mt19937 random(11);
+    KissRecorder recorder;
+    ASSERT_EQ(recorder.Open(Path()), std::nullopt);
+    std::string expected;
+    for (int k = 0; k < 300; ++k) {
+        Bytes frame(random() % 40);
+        for (std::uint8_t& byte : frame)
+            byte = std::array<std::uint8_t, 3>{0xC0, 0xDB, 0x41}[random() % 3];
+        recorder.Add(frame, "a text stamp");
+        const std::string stamp = std::string(1, '\x09') + "a text stamp";
+        const Bytes record(stamp.begin(), stamp.end());
+        for (const Bytes& part : {record, frame}) {
+            const Bytes escaped = test::Escaped(part);
+            expected += '\xC0';
+            expected.append(escaped.begin(), escaped.end());
+            expected += '\xC0';
+        }
+    }
+    ASSERT_EQ(recorder.Close(), std::nullopt);
+    EXPECT_EQ(Content(), expected);
 }
 
 TEST_F(Recording, ReadsBackWithTheSameTimeStampsAndValues) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -28,19 +30,43 @@ std::optional<std::string> KissRecorder::Open(const std::string& path) {
     return std::nullopt;
 }
 
+namespace {
+
+// The first FEND or FESC at or after from, or end; next holds where each was found last.
+const std::uint8_t* NextSpecial(const std::uint8_t* from, const std::uint8_t* end,
+                                std::array<const std::uint8_t*, 2>& next) {
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        if (next[i] == nullptr || next[i] < from) {
+            const auto* found = static_cast<const std::uint8_t*>(
+                std::memchr(from, i == 0 ? Fend : Fesc, static_cast<std::size_t>(end - from)));
+            next[i] = found != nullptr ? found : end;
+        }
+    }
+    return std::min(next[0], next[1]);
+}
+
+}  // namespace
+
 void KissRecorder::AddEscaped(std::span<const std::uint8_t> bytes) {
-    // Room for every byte escaped, written at a pointer: a frame of a flood at a time.
+    // Room for every byte escaped, written at a pointer; the runs between the bytes to escape,
+    // nearly the whole frame, are found with memchr and copied whole. Where each byte was found
+    // last is kept, so a frame full of them is still read once.
     const std::size_t start = m_pending.size();
     m_pending.resize(start + 2 * bytes.size() + 2);
     std::uint8_t* out = m_pending.data() + start;
     *out++ = Fend;
-    for (std::uint8_t b : bytes) {
-        if (b == Fend || b == Fesc) {
-            *out++ = Fesc;
-            *out++ = b == Fend ? Tfend : Tfesc;
-        } else {
-            *out++ = b;
-        }
+    const std::uint8_t* from = bytes.data();
+    const std::uint8_t* const end = from + bytes.size();
+    std::array<const std::uint8_t*, 2> next{nullptr, nullptr};
+    while (from < end) {
+        const std::uint8_t* special = NextSpecial(from, end, next);
+        std::memcpy(out, from, static_cast<std::size_t>(special - from));
+        out += special - from;
+        if (special == end)
+            break;
+        *out++ = Fesc;
+        *out++ = *special == Fend ? Tfend : Tfesc;
+        from = special + 1;
     }
     *out++ = Fend;
     m_pending.resize(static_cast<std::size_t>(out - m_pending.data()));
