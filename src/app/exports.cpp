@@ -1,5 +1,6 @@
 #include "app/exports.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -190,7 +191,19 @@ void AppendJsonHead(std::string& out, std::int64_t slot, const model::TelemetryF
     out += "{\"slot\":";
     out.append(number, std::to_chars(number, number + sizeof number, slot).ptr);
     out += ",\"timestamp\":";
-    AppendJsonString(out, Cp1252ToUtf8(frame.Timestamp));
+    // A time stamp is nearly always printable ASCII, the same in Windows-1252 and UTF-8, which
+    // JSON takes as it is.
+    const std::string_view timestamp = frame.Timestamp;
+    const bool plain = std::all_of(timestamp.begin(), timestamp.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += timestamp;
+        out += '"';
+    } else {
+        AppendJsonString(out, Cp1252ToUtf8(timestamp));
+    }
     out += ",\"type\":";
     const int type = RoundToInt32(frame.Values[model::FrameTypeIndex]);
     out.append(number, std::to_chars(number, number + sizeof number, type).ptr);
