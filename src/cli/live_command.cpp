@@ -236,9 +236,11 @@ private:
         ++m_frameNumber;
         for (const auto& output : m_outputs)
             output(static_cast<int>(m_frameNumber), m_state->Store.Slot(slot));
-        // Printed frames need no slot: a long session starts the store over, at the end of the
-        // received bytes (the last slot), where no decoded frame waits to be printed.
-        if (slot == m_state->Store.FrameCount() && slot >= model::FrameCapacity / 2)
+        // Printed frames need no slot: the store starts over at the end of each batch of
+        // received bytes (the last slot), where no decoded frame waits to be printed. The next
+        // batch then reuses the same slots, still in the processor's cache, and a session never
+        // touches more of the store than one batch needs.
+        if (slot == m_state->Store.FrameCount())
             m_state->Store.BeginRun();
         // The lines go out once the bytes just received are handled: at once for a TNC's frame,
         // in one write for a burst.
