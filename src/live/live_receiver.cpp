@@ -80,7 +80,7 @@ struct LiveReceiver::Impl {
     QString stateText;
     qint64 telemetryFrames = 0;
     qint64 allFrames = 0;
-    QDateTime lastFrameTime;
+    qint64 lastFrameMs = -1;  // since 1970, UTC: the clock read as a number, dearer as a QDateTime
     // Telemetry frames of the bytes being handled, signalled once the recording holds them:
     // the slot, or 0 when the store was full.
     std::vector<int> toSignal;
@@ -204,13 +204,12 @@ void LiveReceiver::Impl::OnBytes(std::span<const std::uint8_t> bytes) {
 }
 
 void LiveReceiver::Impl::OnFrame(std::span<const std::uint8_t> frame, std::size_t length) {
-    const auto now = QDateTime::currentDateTimeUtc();
-    const input::LiveFrame handled =
-        frames.Handle(frame, length, static_cast<std::uint64_t>(now.toMSecsSinceEpoch()));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const input::LiveFrame handled = frames.Handle(frame, length, static_cast<std::uint64_t>(now));
     if (handled.FrameKind == input::LiveFrame::Kind::TimestampRecord)
         return;
     ++allFrames;
-    lastFrameTime = now;
+    lastFrameMs = now;
     recorder.Add(frame, handled.Timestamp);
     if (handled.FrameKind == input::LiveFrame::Kind::Telemetry) {
         ++telemetryFrames;
@@ -322,7 +321,9 @@ qint64 LiveReceiver::FramesReceived() const {
 }
 
 QDateTime LiveReceiver::LastFrameTime() const {
-    return m_impl->lastFrameTime;
+    if (m_impl->lastFrameMs < 0)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(m_impl->lastFrameMs, Qt::UTC);
 }
 
 bool LiveReceiver::IsRecording() const {
