@@ -1,5 +1,6 @@
 #include "app/number_forms.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -273,6 +274,20 @@ int TopZeroCharacters(std::uint64_t word) {
     return differences == 0 ? 8 : std::countl_zero(differences) / 8;
 }
 
+// Sixteen characters in two words with a point at byte at (0 to 15): byte j is before[j] ahead of
+// the point and after[j] behind it, chosen with masks rather than branches.
+std::array<std::uint64_t, 2> WithPoint(const std::array<std::uint64_t, 2>& before,
+                                       const std::array<std::uint64_t, 2>& after, int at) {
+    const std::array<std::uint64_t, 2> ahead = {LowBytes(std::min(at, 8)),
+                                                LowBytes(std::max(at - 8, 0))};
+    const std::array<std::uint64_t, 2> point = {at < 8 ? std::uint64_t{0xff} << 8 * at : 0,
+                                                at >= 8 ? std::uint64_t{0xff} << 8 * (at - 8) : 0};
+    std::array<std::uint64_t, 2> text{};
+    for (std::size_t i = 0; i < 2; ++i)
+        text[i] = (before[i] & ahead[i]) | (after[i] & ~ahead[i] & ~point[i]) | (Points & point[i]);
+    return text;
+}
+
 // The 15 digits of digits (from 10^14 to 10^15) at out in the plain layout of std::to_chars, the
 // first digit's power of ten being exponent, without trailing zeros; or nullptr where that layout
 // is not the one to write (whole numbers, scientific). Calibrated values take this path: the
@@ -293,18 +308,8 @@ char* WriteFifteenDigitsPlain(char* out, std::uint64_t digits, int exponent) {
         if (count <= integerDigits)
             return nullptr;
         // Byte j of the text: c[j + 1] before the point, the point, c[j] after it.
-        const std::uint64_t before0 = LowBytes(std::min(integerDigits, 8));
-        const std::uint64_t before1 = LowBytes(std::max(integerDigits - 8, 0));
-        const std::uint64_t point0 =
-            integerDigits < 8 ? std::uint64_t{0xff} << 8 * integerDigits : 0;
-        const std::uint64_t point1 =
-            integerDigits >= 8 ? std::uint64_t{0xff} << 8 * (integerDigits - 8) : 0;
-        const std::uint64_t text0 =
-            (first & before0) | (a & ~before0 & ~point0) | (Points & point0);
-        const std::uint64_t text1 =
-            (second & before1) | (b & ~before1 & ~point1) | (Points & point1);
-        std::memcpy(out, &text0, 8);
-        std::memcpy(out + 8, &text1, 8);
+        const auto text = WithPoint({first, second}, {a, b}, integerDigits);
+        std::memcpy(out, text.data(), 16);
         return out + count + 1;
     }
     // "0.001234": plain up to three zeros after the point, at four only when it is as long as
@@ -400,32 +405,20 @@ char* WriteLongDigitsPlain(char* out, const ShortestDigits& shortest) {
         std::memcpy(out + 11 + leadingZeros, &b, 8);
         return out + 2 + leadingZeros + count;
     }
-    // From out + 1, byte p: d(p + 1) before the point, the point, then d(p).
-    const int before = exponent;  // the integer digits after the first
-    const std::uint64_t shifted0 = a << 8 | static_cast<unsigned char>(first);
-    const std::uint64_t shifted1 = b << 8 | a >> 56;
-    const std::uint64_t before0 = LowBytes(std::min(before, 8));
-    const std::uint64_t before1 = LowBytes(std::max(before - 8, 0));
-    const std::uint64_t point0 = before < 8 ? std::uint64_t{0xff} << 8 * before : 0;
-    const std::uint64_t point1 = before >= 8 ? std::uint64_t{0xff} << 8 * (before - 8) : 0;
-    const std::uint64_t text0 = (a & before0) | (shifted0 & ~before0 & ~point0) | (Points & point0);
-    const std::uint64_t text1 = (b & before1) | (shifted1 & ~before1 & ~point1) | (Points & point1);
+    // From out + 1, byte p: d(p + 1) before the point (exponent digits after the first), the
+    // point, then d(p).
+    const auto text =
+        WithPoint({a, b}, {a << 8 | static_cast<unsigned char>(first), b << 8 | a >> 56}, exponent);
     out[0] = first;
-    std::memcpy(out + 1, &text0, 8);
-    std::memcpy(out + 9, &text1, 8);
+    std::memcpy(out + 1, text.data(), 16);
     out[17] = static_cast<char>(b >> 56);
     return out + count + 1;
 }
 
-// The eight digits of x below 10^8, leading zeros included: two halves of four digits whose
-// pairs are independent of each other, not a chain of divisions.
+// The eight digits of x below 10^8 at out, leading zeros included.
 void WriteEightDigits(char* out, std::uint32_t x) {
-    const std::uint32_t high = x / 10000;
-    const std::uint32_t low = x % 10000;
-    WriteDigitPair(out, high / 100);
-    WriteDigitPair(out + 2, high % 100);
-    WriteDigitPair(out + 4, low / 100);
-    WriteDigitPair(out + 6, low % 100);
+    const std::uint64_t digits = EightDigitsWord(x);
+    std::memcpy(out, &digits, 8);
 }
 
 // The last count digits of n, written backwards so that they end at end; returns n without them.

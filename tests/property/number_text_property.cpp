@@ -219,6 +219,21 @@ bool CheckRandomMagnitudes(const Extent& extent, std::mt19937_64& random, Compar
     return true;
 }
 
+// A value and its neighbours four units in the last place to either side.
+bool CheckWithNeighbours(double value, Comparison& comparison) {
+    double below = value;
+    double above = value;
+    if (!comparison.Check(value))
+        return false;
+    for (int ulps = 0; ulps < 4; ++ulps) {
+        below = std::nextafter(below, -std::numeric_limits<double>::infinity());
+        above = std::nextafter(above, std::numeric_limits<double>::infinity());
+        if (!comparison.Check(below) || !comparison.Check(above))
+            return false;
+    }
+    return true;
+}
+
 // (n + 0.5) / 100 rounds away from zero in the two-decimal text; its neighbours a few units in the
 // last place away fall to either side, and the thousandths near it test the fast path's margin.
 bool CheckBoundaries(const Extent& extent, std::mt19937_64& random, Comparison& comparison) {
@@ -230,30 +245,7 @@ bool CheckBoundaries(const Extent& extent, std::mt19937_64& random, Comparison& 
                 : static_cast<std::int64_t>(random() % (std::uint64_t{1} << (random() % 51))) *
                       (random() % 2 == 0 ? 1 : -1);
         const double boundary = (static_cast<double>(n) + 0.5) / 100;
-        double below = boundary;
-        double above = boundary;
-        if (!comparison.Check(boundary))
-            return false;
-        for (int ulps = 0; ulps < 4; ++ulps) {
-            below = std::nextafter(below, -std::numeric_limits<double>::infinity());
-            above = std::nextafter(above, std::numeric_limits<double>::infinity());
-            if (!comparison.Check(below) || !comparison.Check(above))
-                return false;
-        }
-    }
-    return true;
-}
-
-// A value and its neighbours four units in the last place to either side.
-bool CheckWithNeighbours(double value, Comparison& comparison) {
-    double below = value;
-    double above = value;
-    if (!comparison.Check(value))
-        return false;
-    for (int ulps = 0; ulps < 4; ++ulps) {
-        below = std::nextafter(below, -std::numeric_limits<double>::infinity());
-        above = std::nextafter(above, std::numeric_limits<double>::infinity());
-        if (!comparison.Check(below) || !comparison.Check(above))
+        if (!CheckWithNeighbours(boundary, comparison))
             return false;
     }
     return true;
