@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "app/exports.h"
 #include "app/influx_lines.h"
 #include "cli/cli.h"
+#include "input/recording_series.h"
 #include "input/timestamp.h"
 #include "live/live_receiver.h"
 #include "model/app_state.h"
@@ -27,7 +30,8 @@ namespace orvella::cli {
 namespace {
 
 constexpr const char* LiveUsageText =
-    "Usage: orvella-decode live SOURCE [--record FILE] [--once] [--influx-url URL]\n"
+    "Usage: orvella-decode live SOURCE [--record FILE | --record-folder DIR [--split-pause TIME]]\n"
+    "                           [--once] [--influx-url URL]\n"
     "\n"
     "Prints one JSON line per telemetry frame as it arrives from a KISS source (the lines of\n"
     "jsonl; 'slot' numbers the frames of the session). Status messages go to standard error.\n"
@@ -40,6 +44,15 @@ constexpr const char* LiveUsageText =
     "Options:\n"
     "  --record FILE  append every frame received to FILE, a KISS capture with time-stamp\n"
     "                 records that orvella-decode and the window read\n"
+    "  --record-folder DIR\n"
+    "                 record into files in DIR (made when missing) instead, for a station that\n"
+    "                 receives for days: a new file after a pause without frames and at the\n"
+    "                 start of each UTC day, named after the UTC time of its first frame\n"
+    "                 (orvella-YYYYMMDD-hhmmss.kss); an existing file is never written to\n"
+    "  --split-pause TIME\n"
+    "                 the pause that begins a new file: minutes, or a number with s, m or h\n"
+    "                 (90s, 15m, 2h); default 15m, about the gap between two passes; 0 splits\n"
+    "                 only at the start of a day\n"
     "  --once         end when the source closes the connection, without reconnecting\n"
     "  --influx-url URL\n"
     "                 also send each frame as a point to an InfluxDB write endpoint (as the\n"
@@ -55,9 +68,46 @@ struct LiveOptions {
     bool Help = false;
     std::string Source;
     std::string RecordPath;
+    std::string RecordFolder;
+    std::optional<std::chrono::milliseconds> SplitPause;
     bool Once = false;
     std::string InfluxUrl;
 };
+
+// "15" (minutes), "90s", "15m", "2h"; nothing for any other text.
+std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text) {
+    long long count = 0;
+    const char* const end = text.data() + text.size();
+    const auto [unit, error] = std::from_chars(text.data(), end, count);
+    if (error != std::errc() || count < 0 || end - unit > 1)
+        return std::nullopt;
+    const char suffix = unit == end ? 'm' : *unit;
+    const long long perUnit = suffix == 's' ? 1 : suffix == 'm' ? 60 : suffix == 'h' ? 3600 : 0;
+    // Longer than a week is no pause between passes; the bound also keeps the product in range.
+    constexpr long long LongestSeconds = 7 * 24 * 3600;
+    if (perUnit == 0 || count > LongestSeconds / perUnit)
+        return std::nullopt;
+    return std::chrono::seconds(count * perUnit);
+}
+
+// The problem of options that do not go together, or nothing.
+std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
+    if (!options.RecordPath.empty() && !options.RecordFolder.empty())
+        return "--record and --record-folder exclude each other: one file, or a folder of them";
+    if (options.SplitPause && options.RecordFolder.empty())
+        return "--split-pause splits the files of --record-folder, which is not given";
+    return std::nullopt;
+}
+
+// The word after option i, or nothing (problem says what the option takes).
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i,
+                                       const char* takes, std::string& problem) {
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+        problem = args[i] + " takes " + takes;
+        return std::nullopt;
+    }
+    return args[++i];
+}
 
 // The options, or the usage problem.
 std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
@@ -75,6 +125,23 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             options.RecordPath = args[++i];
+        } else if (word == "--record-folder") {
+            const auto folder = OptionValue(args, i, "a folder", problem);
+            if (!folder)
+                return std::nullopt;
+            options.RecordFolder = *folder;
+        } else if (word == "--split-pause") {
+            const auto text = OptionValue(args, i, "a time: 15m, 90s, 2h", problem);
+            if (!text)
+                return std::nullopt;
+            options.SplitPause = ParseDuration(*text);
+            if (!options.SplitPause) {
+                problem =
+                    "--split-pause takes minutes, or a number with s, m or h (15m, 90s, "
+                    "2h), up to a week, not '" +
+                    *text + "'";
+                return std::nullopt;
+            }
         } else if (word == "--influx-url") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 problem = "--influx-url takes the address of a write endpoint";
@@ -93,6 +160,10 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
     }
     if (options.Source.empty() && !options.Help) {
         problem = "no source given";
+        return std::nullopt;
+    }
+    if (auto conflict = ConflictingOptions(options)) {
+        problem = *conflict;
         return std::nullopt;
     }
     return options;
@@ -144,6 +215,11 @@ public:
           m_receiver(*m_state, std::move(source), QString::fromStdString(options.RecordPath)) {
         m_state->Store.BeginRun();
         m_receiver.SetSingleConnection(options.Once);
+        if (!options.RecordFolder.empty()) {
+            m_receiver.SetRecordingFolder(
+                QString::fromStdString(options.RecordFolder),
+                options.SplitPause.value_or(input::RecordingSeries::DefaultSplitPause));
+        }
         QObject::connect(&m_receiver, &live::LiveReceiver::FrameStored,
                          [this](int slot) { OnTelemetryFrame(slot); });
         QObject::connect(&m_receiver, &live::LiveReceiver::FrameNotStored, [this] {
@@ -161,6 +237,11 @@ public:
                              m_recordingFailed = true;
                              std::fprintf(m_err, "orvella-decode: RECORDING FAILED: %s\n",
                                           reason.toLocal8Bit().constData());
+                         });
+        QObject::connect(&m_receiver, &live::LiveReceiver::RecordingStarted,
+                         [this](const QString& path) {
+                             std::fprintf(m_err, "orvella-decode: recording to %s\n",
+                                          path.toLocal8Bit().constData());
                          });
         QObject::connect(&m_receiver, &live::LiveReceiver::Finished, [this] {
             m_sourceEnded = true;

@@ -23,11 +23,29 @@ std::optional<std::string> KissRecorder::Open(const std::string& path) {
     Close();
     if (path.empty())
         return std::string("no file name given");
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (m_fd < 0)
-        return std::string(std::strerror(errno));
-    m_lastSync = std::chrono::steady_clock::now();
+    if (const int error = OpenWith(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC))
+        return std::string(std::strerror(error));
     return std::nullopt;
+}
+
+std::optional<std::string> KissRecorder::Create(const std::string& path, bool& taken) {
+    Close();
+    taken = false;
+    if (path.empty())
+        return std::string("no file name given");
+    const int error = OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC);
+    if (error == 0)
+        return std::nullopt;
+    taken = error == EEXIST;
+    return std::string(std::strerror(error));
+}
+
+int KissRecorder::OpenWith(const std::string& path, int flags) {
+    m_fd = ::open(path.c_str(), flags, 0644);
+    if (m_fd < 0)
+        return errno;
+    m_lastSync = std::chrono::steady_clock::now();
+    return 0;
 }
 
 namespace {

@@ -31,6 +31,9 @@ public:
 
     // Opens path for appending, creating the file (not its folder); returns the reason it cannot.
     std::optional<std::string> Open(const std::string& path);
+    // Creates path, which must not exist yet: a file of the same name is never appended to.
+    // Returns the reason it cannot; taken tells whether the name was the reason.
+    std::optional<std::string> Create(const std::string& path, bool& taken);
     bool IsOpen() const { return m_fd >= 0; }
 
     // Collects one frame behind the record of its time stamp. A time stamp in the binary
@@ -49,6 +52,8 @@ public:
     std::optional<std::string> Close();
 
 private:
+    // 0, or the errno of the failure.
+    int OpenWith(const std::string& path, int flags);
     void AddEscaped(std::span<const std::uint8_t> bytes);
     std::optional<std::string> Fail(std::string reason);
 

@@ -10,6 +10,7 @@
 #include "input/kiss_deframer.h"
 #include "input/kiss_recorder.h"
 #include "input/live_frames.h"
+#include "input/recording_series.h"
 
 namespace orvella::live {
 
@@ -54,6 +55,9 @@ struct LiveReceiver::Impl {
     void SyncRecording();
     void CloseRecording();
     void RecordingProblem(const QString& reason);
+    void NextInSeries(qint64 receivedMs);
+    void SignalSeriesChanges();
+    QString CurrentRecordingPath() const;
     void SetState(const QString& text);
     void Finish(const QString& text);
 
@@ -66,6 +70,11 @@ struct LiveReceiver::Impl {
     input::KissDeframer deframer;
     input::LiveFrameHandler frames;
     input::KissRecorder recorder;
+    // With a recording folder: decides when the recorder moves on to a new file.
+    std::optional<input::RecordingSeries> series;
+    // What the series did while the bytes were handled, signalled with their frames.
+    std::vector<QString> seriesProblems;
+    std::vector<QString> seriesFilesStarted;
 
     QTcpSocket* tcp = nullptr;
     QSerialPort* serial = nullptr;
@@ -87,7 +96,10 @@ struct LiveReceiver::Impl {
 };
 
 void LiveReceiver::Impl::Start() {
-    if (!recordingPath.isEmpty()) {
+    if (series) {
+        if (const auto problem = series->PrepareFolder())
+            RecordingProblem(QString::fromStdString(*problem));
+    } else if (!recordingPath.isEmpty()) {
         if (const auto error = recorder.Open(recordingPath.toStdString())) {
             RecordingProblem(QStringLiteral("cannot record to %1: %2")
                                  .arg(recordingPath, QString::fromStdString(*error)));
@@ -189,6 +201,7 @@ void LiveReceiver::Impl::ReadAvailable(QIODevice& device) {
 void LiveReceiver::Impl::OnBytes(std::span<const std::uint8_t> bytes) {
     deframer.Push(bytes);
     FlushRecording();
+    SignalSeriesChanges();
     // Signalled only now that the recording holds them; a slot that stops the receiver ends it.
     std::vector<int> signalled;
     signalled.swap(toSignal);
@@ -210,6 +223,8 @@ void LiveReceiver::Impl::OnFrame(std::span<const std::uint8_t> frame, std::size_
         return;
     ++allFrames;
     lastFrameMs = now;
+    if (series)
+        NextInSeries(now);
     recorder.Add(frame, handled.Timestamp);
     if (handled.FrameKind == input::LiveFrame::Kind::Telemetry) {
         ++telemetryFrames;
@@ -217,10 +232,36 @@ void LiveReceiver::Impl::OnFrame(std::span<const std::uint8_t> frame, std::size_
     }
 }
 
+// Called within the deframer: what the series reports waits until the bytes are handled.
+void LiveReceiver::Impl::NextInSeries(qint64 receivedMs) {
+    const auto change = series->BeforeFrame(recorder, receivedMs);
+    for (const std::string& problem : change.Problems)
+        seriesProblems.push_back(QString::fromStdString(problem));
+    if (change.Started)
+        seriesFilesStarted.push_back(QString::fromStdString(series->CurrentPath()));
+}
+
+void LiveReceiver::Impl::SignalSeriesChanges() {
+    std::vector<QString> problems;
+    problems.swap(seriesProblems);
+    std::vector<QString> started;
+    started.swap(seriesFilesStarted);
+    for (const QString& problem : problems)
+        RecordingProblem(problem);
+    for (const QString& path : started) {
+        if (!destroying)
+            emit q.RecordingStarted(path);
+    }
+}
+
+QString LiveReceiver::Impl::CurrentRecordingPath() const {
+    return series ? QString::fromStdString(series->CurrentPath()) : recordingPath;
+}
+
 void LiveReceiver::Impl::FlushRecording() {
     if (const auto error = recorder.Flush())
         RecordingProblem(QStringLiteral("cannot write the recording %1: %2")
-                             .arg(recordingPath, QString::fromStdString(*error)));
+                             .arg(CurrentRecordingPath(), QString::fromStdString(*error)));
     if (recorder.SyncDue()) {
         SyncRecording();
     } else if (recorder.SyncPending() && !syncTimer.isActive()) {
@@ -231,14 +272,14 @@ void LiveReceiver::Impl::FlushRecording() {
 void LiveReceiver::Impl::SyncRecording() {
     if (const auto error = recorder.Sync())
         RecordingProblem(QStringLiteral("cannot write the recording %1: %2")
-                             .arg(recordingPath, QString::fromStdString(*error)));
+                             .arg(CurrentRecordingPath(), QString::fromStdString(*error)));
 }
 
 void LiveReceiver::Impl::CloseRecording() {
     syncTimer.stop();
     if (const auto error = recorder.Close())
         RecordingProblem(QStringLiteral("cannot close the recording %1: %2")
-                             .arg(recordingPath, QString::fromStdString(*error)));
+                             .arg(CurrentRecordingPath(), QString::fromStdString(*error)));
 }
 
 void LiveReceiver::Impl::RecordingProblem(const QString& reason) {
@@ -296,6 +337,10 @@ void LiveReceiver::Stop() {
     m_impl->Stop();
 }
 
+void LiveReceiver::SetRecordingFolder(const QString& folder, std::chrono::milliseconds splitPause) {
+    m_impl->series.emplace(folder.toStdString(), splitPause);
+}
+
 void LiveReceiver::SetSingleConnection(bool single) {
     m_impl->singleConnection = single;
 }
@@ -331,7 +376,7 @@ bool LiveReceiver::IsRecording() const {
 }
 
 QString LiveReceiver::RecordingPath() const {
-    return m_impl->recordingPath;
+    return m_impl->CurrentRecordingPath();
 }
 
 }  // namespace orvella::live

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,10 @@ public:
     void Start();
     // Disconnects and closes the recording cleanly; signals Finished once.
     void Stop();
+    // Records into a series of files in folder instead of one file: a new one after a pause of
+    // splitPause without frames (zero: never) and at the start of each UTC day, named after
+    // the UTC time of its first frame (input::RecordingSeries). Set before Start().
+    void SetRecordingFolder(const QString& folder, std::chrono::milliseconds splitPause);
     // Without reconnects a TCP source ends (Finished) when its first connection closes or cannot
     // be made; set before Start(). Used by `orvella-decode live --once`.
     void SetSingleConnection(bool single);
@@ -66,6 +71,7 @@ public:
     QDateTime LastFrameTime() const;  // invalid before the first frame
     // Whether the recording is being written (false without one, or after it failed).
     bool IsRecording() const;
+    // The file being recorded to (with a folder: the current one, empty before the first frame).
     QString RecordingPath() const;
 
 signals:
@@ -73,6 +79,7 @@ signals:
     void FrameNotStored();       // store full: recorded but not stored
     void StateChanged(const QString& text);
     void RecordingFailed(const QString& reason);  // reported loudly; reception goes on
+    void RecordingStarted(const QString& path);   // a new file of the recording folder
     void Finished();  // the source ended for good (serial device gone, single connection, Stop())
 
 private:

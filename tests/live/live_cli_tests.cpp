@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,18 @@ QByteArray Jsonl(const QString& capture) {
     decoder.start(ORVELLA_DECODE, {"jsonl", capture});
     decoder.waitForFinished(Timeout);
     return decoder.readAllStandardOutput();
+}
+
+// The lines with their "slot" numbers taken out: a session numbers its frames across files,
+// jsonl of a file from 1.
+QList<QByteArray> WithoutSlots(const QByteArray& lines) {
+    static const QRegularExpression slot(QStringLiteral("^\\{\"slot\":[0-9]+,"));
+    QList<QByteArray> result;
+    for (const QByteArray& line : lines.split('\n')) {
+        if (!line.isEmpty())
+            result.append(QString::fromUtf8(line).remove(slot).toUtf8());
+    }
+    return result;
 }
 
 // orvella-decode live with its output collected as it comes.
@@ -88,6 +102,8 @@ private slots:
     void signalClosesTheRecordingAndExitsZero_data();
     void signalClosesTheRecordingAndExitsZero();
     void recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn();
+    void recordFolderBeginsANewFileAfterAPause();
+    void recordFolderThatCannotBeMadeIsReportedAtTheStart();
     void serialPseudoTerminalUntilTheDeviceIsGone();
 };
 
@@ -101,6 +117,17 @@ void LiveCliTests::unusableSourceIsAUsageError_data() {
     QTest::newRow("two sources") << QStringList{"tcp:a:1", "tcp:b:2"} << "one source only";
     QTest::newRow("record without file") << QStringList{"tcp:a:1", "--record"} << "--record";
     QTest::newRow("unknown option") << QStringList{"tcp:a:1", "--twice"} << "unknown option";
+    QTest::newRow("folder without name") << QStringList{"tcp:a:1", "--record-folder"} << "a folder";
+    QTest::newRow("file and folder")
+        << QStringList{"tcp:a:1", "--record", "a.kss", "--record-folder", "b"}
+        << "exclude each other";
+    QTest::newRow("pause without folder")
+        << QStringList{"tcp:a:1", "--split-pause", "15m"} << "--record-folder, which is not given";
+    for (const char* pause : {"15x", "m", "-1", "1.5h", "169h", "15mm", ""}) {
+        QTest::addRow("pause '%s'", pause)
+            << QStringList{"tcp:a:1", "--record-folder", "b", "--split-pause", pause}
+            << "--split-pause takes";
+    }
 }
 
 void LiveCliTests::unusableSourceIsAUsageError() {
@@ -187,6 +214,51 @@ void LiveCliTests::recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn() 
     QVERIFY(live.WaitForLines(1));
     tnc.Drop();
     // The lines were printed, but the run did not do all it was asked: not a success.
+    QCOMPARE(live.Finish(), 1);
+}
+
+void LiveCliTests::recordFolderBeginsANewFileAfterAPause() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("station/recordings");  // made by the program
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--record-folder", folder, "--split-pause", "2s"});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
+    QVERIFY(live.WaitForLines(1));
+    QTest::qWait(500);  // shorter than the pause: the same file
+    tnc.Send(test::KissStream().Frame(Telemetry(2)).Get());
+    QVERIFY(live.WaitForLines(2));
+    QTest::qWait(2500);
+    tnc.Send(test::KissStream().Frame(Telemetry(3)).Frame(Telemetry(4)).Get());
+    QVERIFY(live.WaitForLines(4));
+    ::kill(static_cast<pid_t>(live.process.processId()), SIGTERM);
+    QCOMPARE(live.Finish(), 0);
+
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    const QRegularExpression name(QStringLiteral("^orvella-[0-9]{8}-[0-9]{6}\\.kss$"));
+    const QList<QByteArray> lines = WithoutSlots(live.out);
+    QCOMPARE(lines.size(), 4);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(name.match(files[i]).hasMatch(), qPrintable(files[i]));
+        QVERIFY2(live.err.contains("recording to " + QDir(folder).filePath(files[i]).toUtf8()),
+                 live.err.constData());
+        QCOMPARE(WithoutSlots(Jsonl(QDir(folder).filePath(files[i]))), lines.mid(2 * i, 2));
+    }
+}
+
+void LiveCliTests::recordFolderThatCannotBeMadeIsReportedAtTheStart() {
+    QTemporaryDir dir;
+    test::WriteFile(dir.filePath("file").toStdString(), std::string_view("not a folder"));
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--once", "--record-folder", dir.filePath("file/recordings")});
+    QVERIFY(live.WaitForError("RECORDING FAILED: cannot make the recording folder"));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
+    QVERIFY(live.WaitForLines(1));
+    tnc.Drop();
     QCOMPARE(live.Finish(), 1);
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -117,6 +118,7 @@ private slots:
     void recordingFailures_data();
     void recordingFailures();
     void stopClosesTheRecordingAndFinishesOnce();
+    void recordingFolderHoldsEachFrameBeforeItIsSignalled();
     void serialPseudoTerminal();
     void serialDeviceThatCannotBeOpened();
 };
@@ -376,6 +378,40 @@ void LiveReceiverTests::stopClosesTheRecordingAndFinishesOnce() {
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 0; }, Timeout));
     // The frame cut by the disconnection is not in the recording.
     QCOMPARE(BootCounters(LoadCapture(recording)->Store), std::vector<int>{1});
+}
+
+// With a folder, too, a frame is in its file when it is signalled, and the file of a new pass is
+// announced before its first frame.
+void LiveReceiverTests::recordingFolderHoldsEachFrameBeforeItIsSignalled() {
+    QTemporaryDir dir;
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    Session session(tnc.Source());
+    session.receiver->SetRecordingFolder(dir.path(), std::chrono::seconds(1));
+    QStringList files;
+    QObject::connect(session.receiver.get(), &live::LiveReceiver::RecordingStarted,
+                     [&](const QString& path) { files << path; });
+    // Each signalled frame's boot counter, and whether its file held it at that moment.
+    std::vector<std::pair<int, bool>> signalled;
+    QObject::connect(session.receiver.get(), &live::LiveReceiver::FrameStored, [&](int slot) {
+        const int counter = static_cast<int>(session.state->Store.Slot(slot).Values[1]);
+        const auto inFile = BootCounters(LoadCapture(session.receiver->RecordingPath())->Store);
+        signalled.emplace_back(counter, std::count(inFile.begin(), inFile.end(), counter) == 1);
+    });
+    session.receiver->Start();
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissStream().Frame(Telemetry(1)).Frame(Telemetry(2)).Get());
+    QVERIFY(session.WaitForTelemetry(2));
+    QTest::qWait(1200);
+    tnc.Send(test::KissStream().Frame(Telemetry(3)).Get());
+    QVERIFY(session.WaitForTelemetry(3));
+    session.receiver->Stop();
+    const std::vector<std::pair<int, bool>> expected = {{1, true}, {2, true}, {3, true}};
+    QCOMPARE(signalled, expected);
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(BootCounters(LoadCapture(files[0])->Store), (std::vector<int>{1, 2}));
+    QCOMPARE(BootCounters(LoadCapture(files[1])->Store), std::vector<int>{3});
+    QVERIFY(session.recordingFailures.isEmpty());
 }
 
 void LiveReceiverTests::serialPseudoTerminal() {
