@@ -104,6 +104,8 @@ private slots:
     void recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn();
     void recordFolderBeginsANewFileAfterAPause();
     void recordFolderThatCannotBeMadeIsReportedAtTheStart();
+    void splitPausesThatAreAccepted_data();
+    void splitPausesThatAreAccepted();
     void serialPseudoTerminalUntilTheDeviceIsGone();
 };
 
@@ -260,6 +262,22 @@ void LiveCliTests::recordFolderThatCannotBeMadeIsReportedAtTheStart() {
     QVERIFY(live.WaitForLines(1));
     tnc.Drop();
     QCOMPARE(live.Finish(), 1);
+}
+
+void LiveCliTests::splitPausesThatAreAccepted_data() {
+    QTest::addColumn<QString>("pause");
+    for (const char* pause : {"0", "15", "90s", "15m", "2h", "168h"})
+        QTest::newRow(pause) << pause;
+}
+
+// Not a usage error: the run goes as far as the source, which cannot be opened.
+void LiveCliTests::splitPausesThatAreAccepted() {
+    QFETCH(QString, pause);
+    QTemporaryDir dir;
+    LiveProcess live({"serial:" + dir.filePath("ttyUSB9"), "--record-folder", dir.path(),
+                      "--split-pause", pause});
+    QCOMPARE(live.Finish(), 1);
+    QVERIFY2(live.err.contains("cannot open"), live.err.constData());
 }
 
 void LiveCliTests::serialPseudoTerminalUntilTheDeviceIsGone() {
