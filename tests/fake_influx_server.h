@@ -1,7 +1,7 @@
 #pragma once
 // An HTTP server on a free port of 127.0.0.1 that answers write requests from a script, to give
 // the InfluxDB writer the answers a real database will not give on demand: a 503 now, a refusal,
-// a dropped connection. It records every request it was sent.
+// a dropped connection, a redirect, no answer at all. It records every request it was sent.
 
 #include <QByteArray>
 #include <QHash>
@@ -15,8 +15,11 @@ namespace orvella::test {
 class FakeInfluxServer : public QObject {
 public:
     struct Answer {
-        int Status = 204;  // 0 closes the connection without an answer
+        Answer(int status = 204, QByteArray body = {}, QByteArray headers = {})
+            : Status(status), Body(std::move(body)), Headers(std::move(headers)) {}
+        int Status = 204;  // 0 closes the connection without an answer, -1 never answers
         QByteArray Body;
+        QByteArray Headers;  // further header lines, each ending in "\r\n"
     };
     struct Request {
         QByteArray Target;                      // path and query
@@ -71,9 +74,12 @@ private:
                 m_pending.remove(&socket);
                 return;
             }
+            if (answer.Status < 0)
+                continue;
             socket.write("HTTP/1.1 " + QByteArray::number(answer.Status) +
-                         " Scripted\r\nContent-Type: application/json\r\nContent-Length: " +
-                         QByteArray::number(answer.Body.size()) + "\r\n\r\n" + answer.Body);
+                         " Scripted\r\nContent-Type: application/json\r\n" + answer.Headers +
+                         "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n\r\n" +
+                         answer.Body);
         }
     }
 
