@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <deque>
+#include <memory>
 
 namespace orvella::test {
 
@@ -27,17 +28,20 @@ public:
         QByteArray Body;
     };
 
-    FakeInfluxServer() {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    // server may be a QSslServer set up with its certificate: it hands over sockets once the
+    // handshake is done.
+    explicit FakeInfluxServer(std::unique_ptr<QTcpServer> server = std::make_unique<QTcpServer>())
+        : m_server(std::move(server)) {
+        m_server->listen(QHostAddress::LocalHost, 0);
+        connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(*socket); });
             }
         });
     }
 
-    quint16 Port() const { return m_server.serverPort(); }
+    quint16 Port() const { return m_server->serverPort(); }
 
     // Answers in turn; once they are used up every request gets a 204.
     std::deque<Answer> Script;
@@ -83,7 +87,7 @@ private:
         }
     }
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QTcpSocket*, QByteArray> m_pending;
 };
 

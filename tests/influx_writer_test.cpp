@@ -6,7 +6,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
 
 #include "fake_influx_server.h"
 #include "net/influx_writer.h"
@@ -224,6 +229,53 @@ TEST(InfluxWriter, RedirectIsReportedNotFollowed) {
         << run.Failure.toStdString();
     EXPECT_EQ(run.Server->Requests.size(), 1);
     EXPECT_TRUE(elsewhere.Requests.isEmpty());
+}
+
+// A TLS server whose certificate no system trusts: the writer fails at once with a clear reason
+// (another attempt meets the same certificate); with SSL_CERT_FILE naming the certificate, the
+// points go in.
+TEST(InfluxWriter, UntrustedCertificateFailsAtOnceUnlessNamedBySslCertFile) {
+    QTemporaryDir folder;
+    const QString key = folder.filePath("key.pem");
+    const QString certificate = folder.filePath("certificate.pem");
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                              "-keyout", key, "-out", certificate});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0);
+    QFile keyFile(key);
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
+    serverSide.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    serverSide.setLocalCertificate(QSslCertificate::fromPath(certificate).front());
+    for (const bool trusted : {false, true}) {
+        auto tls = std::make_unique<QSslServer>();
+        tls->setSslConfiguration(serverSide);
+        test::FakeInfluxServer server(std::move(tls));
+        if (trusted)
+            qputenv("SSL_CERT_FILE", certificate.toUtf8());
+        InfluxWriterSettings settings;
+        settings.Url = QUrl(QStringLiteral("https://127.0.0.1:%1/write?db=x").arg(server.Port()));
+        settings.FirstPauseMs = 20;
+        InfluxWriter writer(settings);
+        qunsetenv("SSL_CERT_FILE");
+        QSignalSpy retries(&writer, &InfluxWriter::Retrying);
+        QSignalSpy failed(&writer, &InfluxWriter::Failed);
+        QSignalSpy drained(&writer, &InfluxWriter::Drained);
+        writer.Enqueue(Line(1));
+        writer.Flush();
+        ASSERT_TRUE(trusted ? drained.wait(10000) : failed.wait(10000));
+        EXPECT_EQ(retries.count(), 0);
+        if (trusted) {
+            EXPECT_EQ(writer.Written(), 1);
+        } else {
+            EXPECT_TRUE(failed.front().front().toString().startsWith("the TLS connection failed: "))
+                << failed.front().front().toString().toStdString();
+        }
+    }
 }
 
 struct UrlCase {
