@@ -12,6 +12,7 @@
 #include "app/input_guard.h"
 #include "app/value_format.h"
 #include "cli/live_options.h"
+#include "cli/option_reader.h"
 #include "cli/qt_commands.h"
 #include "cli/station_export.h"
 #include "input/byte_source.h"
@@ -135,13 +136,9 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         return UsageProblem{"unknown command '" + args.front() + "'"};
     options.Cmd = *command;
     bool onlyFiles = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
+    OptionReader words(args, 1);
+    while (words.Next()) {
+        const std::string& word = words.Word();
         if (onlyFiles || word == input::StandardInputName || word.empty() || word[0] != '-') {
             if (word.empty())
                 return UsageProblem{"an empty file name was given"};
@@ -156,7 +153,7 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         } else if (word == "--partial") {
             options.Partial = true;
         } else if (word == "--format") {
-            const auto format = value();
+            const auto format = words.Value();
             if (format == "kiss") {
                 options.Format = input::InputFormat::Kiss;
             } else if (format == "log") {
@@ -167,11 +164,11 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
                 return UsageProblem{"--format takes kiss, log or satnogs"};
             }
         } else if (word == "-o") {
-            options.Output = value();
+            options.Output = words.Value();
             if (!options.Output || options.Output->empty())
                 return UsageProblem{"-o takes a file name"};
         } else if (word == "--slot" && options.Cmd == Command::Report) {
-            const auto slot = value();
+            const auto slot = words.Value();
             int parsed = 0;
             if (!slot ||
                 std::from_chars(slot->data(), slot->data() + slot->size(), parsed).ptr !=
@@ -187,8 +184,8 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         } else if (word == "--time-now" && options.Cmd == Command::Influx) {
             options.TimeNow = true;
         } else if (word == "--influx-url" && options.Cmd == Command::Influx) {
-            options.InfluxUrl = value();
-            options.InfluxUrlArgument = i;
+            options.InfluxUrl = words.Value();
+            options.InfluxUrlArgument = words.Index();
             if (!options.InfluxUrl || options.InfluxUrl->empty())
                 return UsageProblem{"--influx-url takes the address of a write endpoint"};
         } else {

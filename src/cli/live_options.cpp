@@ -1,29 +1,34 @@
 #include "cli/live_options.h"
 
+#include "cli/option_reader.h"
+
 namespace orvella::cli {
 
 std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
                                          std::string& problem) {
     LiveOptions options;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
+    OptionReader words(args, 1);
+    while (words.Next()) {
+        const std::string& word = words.Word();
         if (word == "-h" || word == "--help") {
             options.Help = true;
         } else if (word == "--once") {
             options.Once = true;
         } else if (word == "--record") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
+            const auto path = words.Value();
+            if (!path || path->empty()) {
                 problem = "--record takes a file name";
                 return std::nullopt;
             }
-            options.RecordPath = args[++i];
+            options.RecordPath = *path;
         } else if (word == "--influx-url") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
+            const auto url = words.Value();
+            if (!url || url->empty()) {
                 problem = "--influx-url takes the address of a write endpoint";
                 return std::nullopt;
             }
-            options.InfluxUrlArgument = ++i;
-            options.InfluxUrl = args[i];
+            options.InfluxUrl = *url;
+            options.InfluxUrlArgument = words.Index();
         } else if (!word.empty() && word[0] == '-') {
             problem = "unknown option '" + word + "'";
             return std::nullopt;
