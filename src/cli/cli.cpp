@@ -184,6 +184,9 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         } else if (word == "--time-now" && options.Cmd == Command::Influx) {
             options.TimeNow = true;
         } else if (word == "--influx-url" && options.Cmd == Command::Influx) {
+            // One address: orvella-decode-qt gets it apart from the other words.
+            if (options.InfluxUrl)
+                return UsageProblem{"--influx-url is given twice"};
             options.InfluxUrl = words.Value();
             options.InfluxUrlArgument = words.Index();
             if (!options.InfluxUrl || options.InfluxUrl->empty())

@@ -22,6 +22,11 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             }
             options.RecordPath = *path;
         } else if (word == "--influx-url") {
+            // One address: orvella-decode-qt gets it apart from the other words.
+            if (options.InfluxUrlArgument > 0) {
+                problem = "--influx-url is given twice";
+                return std::nullopt;
+            }
             const auto url = words.Value();
             if (!url || url->empty()) {
                 problem = "--influx-url takes the address of a write endpoint";

@@ -101,6 +101,9 @@ void LiveCliTests::unusableSourceIsAUsageError_data() {
     QTest::newRow("two sources") << QStringList{"tcp:a:1", "tcp:b:2"} << "one source only";
     QTest::newRow("record without file") << QStringList{"tcp:a:1", "--record"} << "--record";
     QTest::newRow("unknown option") << QStringList{"tcp:a:1", "--twice"} << "unknown option";
+    QTest::newRow("address twice") << QStringList{"tcp:a:1", "--influx-url", "http://h/write?db=x",
+                                                  "--influx-url", "http://h/write?db=y"}
+                                   << "--influx-url is given twice";
 }
 
 void LiveCliTests::unusableSourceIsAUsageError() {
