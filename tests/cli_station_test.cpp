@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/database_export.h"
 #include "input/timestamp.h"
 #include "test_support.h"
 
@@ -16,6 +17,7 @@ namespace orvella::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct CliRun {
     int Status;
@@ -26,7 +28,8 @@ struct CliRun {
 CliRun RunDecoder(const std::vector<std::string>& args) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    CliRun run{RunCliInProcess(args, ".", out, err), test::StreamText(out), test::StreamText(err)};
+    CliRun run{RunCliInProcess(args, ".", out, err, RunToDatabase), test::StreamText(out),
+               test::StreamText(err)};
     std::fclose(out);
     std::fclose(err);
     return run;
@@ -207,6 +210,7 @@ TEST_P(StationUsageErrors, ExitWithStatus2) {
     const CliRun run = RunDecoder(GetParam().Args);
     EXPECT_EQ(run.Status, UsageError);
     EXPECT_THAT(run.Err, HasSubstr(GetParam().Message));
+    EXPECT_THAT(run.Err, Not(HasSubstr("s3cret")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"influx", "-o", "x.lp", "--influx-url", "http://h/write?db=x", "a.kss"},
                   "-o and --influx-url name two outputs"},
         UsageCase{"url_missing", {"influx", "a.kss", "--influx-url"}, "--influx-url takes"},
+        UsageCase{"url_twice",
+                  {"influx", "--influx-url", "http://h/write?db=x", "--influx-url",
+                   "http://h/write?db=y", "a.kss"},
+                  "--influx-url is given twice"},
         UsageCase{"url_without_database",
                   {"influx", "--influx-url", "http://h:8086/write", "a.kss"},
                   "names no database"},
@@ -236,6 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"url_not_http",
                   {"influx", "--influx-url", "ftp://h/write?db=x", "a.kss"},
                   "not an http:// or https:// address"},
+        UsageCase{"url_with_passwords_not_shown",
+                  {"influx", "--influx-url", "ftp://me:s3cret@h/write?db=x&u=me&p=s3cret", "a.kss"},
+                  "--influx-url ftp://h/write?db=x&u=me: not an http:// or https:// address"},
         UsageCase{"unknown_format",
                   {"csv", "--format", "satnogz", "a.kss"},
                   "--format takes kiss, log or satnogs"}),

@@ -108,6 +108,18 @@ INSTANTIATE_TEST_SUITE_P(DecimalSign, ProgramSign,
                                            ProgramCase{"AmericanEnglish", "LC_NUMERIC=en_US", '.'}),
                          [](const auto& info) { return info.param.Name; });
 
+// Which program runs a command follows from the parsed options: a file named --influx-url is a
+// file of a plain csv export, written in this process with the locale's sign.
+TEST(DecimalSign, FileNamedLikeTheDatabaseOptionStaysAPlainExport) {
+    const test::TempDir dir;
+    std::filesystem::copy_file(ORVELLA_SAMPLES "/orvella-pass.kss", dir.Path() / "--influx-url");
+    const ProcessRun run = RunCommand("cd '" + dir.Path().string() +
+                                      "' && LC_ALL=de_DE.UTF-8 '" ORVELLA_DECODE
+                                      "' csv --format kiss -o - -- --influx-url | sed -n 2p");
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    EXPECT_NE(run.Out.find(";0,00;"), std::string::npos) << run.Out;
+}
+
 // A program copied without its helper cannot learn a German sign: it says so and writes nothing,
 // rather than writing numbers with the wrong sign.
 TEST(DecimalSign, MissingHelperIsAClearError) {

@@ -1,7 +1,7 @@
 #pragma once
 // An HTTP server on a free port of 127.0.0.1 that answers write requests from a script, to give
 // the InfluxDB writer the answers a real database will not give on demand: a 503 now, a refusal,
-// a dropped connection. It records every request it was sent.
+// a dropped connection, a redirect, no answer at all. It records every request it was sent.
 
 #include <QByteArray>
 #include <QHash>
@@ -9,14 +9,18 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <deque>
+#include <memory>
 
 namespace orvella::test {
 
 class FakeInfluxServer : public QObject {
 public:
     struct Answer {
-        int Status = 204;  // 0 closes the connection without an answer
+        Answer(int status = 204, QByteArray body = {}, QByteArray headers = {})
+            : Status(status), Body(std::move(body)), Headers(std::move(headers)) {}
+        int Status = 204;  // 0 closes the connection without an answer, -1 never answers
         QByteArray Body;
+        QByteArray Headers;  // further header lines, each ending in "\r\n"
     };
     struct Request {
         QByteArray Target;                      // path and query
@@ -24,17 +28,20 @@ public:
         QByteArray Body;
     };
 
-    FakeInfluxServer() {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    // server may be a QSslServer set up with its certificate: it hands over sockets once the
+    // handshake is done.
+    explicit FakeInfluxServer(std::unique_ptr<QTcpServer> server = std::make_unique<QTcpServer>())
+        : m_server(std::move(server)) {
+        m_server->listen(QHostAddress::LocalHost, 0);
+        connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(*socket); });
             }
         });
     }
 
-    quint16 Port() const { return m_server.serverPort(); }
+    quint16 Port() const { return m_server->serverPort(); }
 
     // Answers in turn; once they are used up every request gets a 204.
     std::deque<Answer> Script;
@@ -71,13 +78,16 @@ private:
                 m_pending.remove(&socket);
                 return;
             }
+            if (answer.Status < 0)
+                continue;
             socket.write("HTTP/1.1 " + QByteArray::number(answer.Status) +
-                         " Scripted\r\nContent-Type: application/json\r\nContent-Length: " +
-                         QByteArray::number(answer.Body.size()) + "\r\n\r\n" + answer.Body);
+                         " Scripted\r\nContent-Type: application/json\r\n" + answer.Headers +
+                         "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n\r\n" +
+                         answer.Body);
         }
     }
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QTcpSocket*, QByteArray> m_pending;
 };
 

@@ -1,6 +1,7 @@
 // orvella-decode writing into a real InfluxDB 1.x (Debian's influxd), started here on free ports
 // of 127.0.0.1 with a data folder of its own: every point read back equals the JSON lines of the
-// same capture, and a database that stops during a write ends the run with retries and exit 1.
+// same capture, a database that stops during a write ends the run with retries and exit 1, a
+// point the database refuses costs only itself, and a live session says what it could not write.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -24,8 +26,11 @@
 #include <map>
 
 #include "app/influx_lines.h"
+#include "fake_influx_server.h"
 #include "make_samples/sample_files.h"
 #include "model/parameter_catalogue.h"
+#include "net/influx_writer.h"
+#include "test_support.h"
 
 namespace orvella::test {
 namespace {
@@ -220,15 +225,16 @@ TEST_F(RealInfluxDb, PointsReadBackAsTheJsonLinesOfTheCapture) {
     EXPECT_EQ(compared, 368);
 }
 
-// A live session sends every frame it receives to the database as well; the points it could
-// still send when the source closed are all in.
-TEST_F(RealInfluxDb, LiveFramesGoIntoTheDatabase) {
-    ASSERT_TRUE(m_server.CreateDatabase("live"));
-    QFile capture(ORVELLA_SAMPLES "/orvella-pass.kss");
-    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
-    const QByteArray bytes = capture.readAll();
+struct LiveRun {
+    int Status = -1;
+    QByteArray Out;
+    QString Err;
+};
+
+// A live session with --once whose test TNC sends bytes and closes.
+LiveRun RunLive(const QByteArray& bytes, const QString& url) {
     QTcpServer tnc;
-    ASSERT_TRUE(tnc.listen(QHostAddress::LocalHost));
+    tnc.listen(QHostAddress::LocalHost);
     QObject::connect(&tnc, &QTcpServer::newConnection, [&] {
         QTcpSocket* client = tnc.nextPendingConnection();
         client->write(bytes);
@@ -236,20 +242,141 @@ TEST_F(RealInfluxDb, LiveFramesGoIntoTheDatabase) {
     });
     QProcess decoder;
     decoder.start(ORVELLA_DECODER, {"live", QString("tcp:127.0.0.1:%1").arg(tnc.serverPort()),
-                                    "--once", "--influx-url", WriteUrl("live")});
-    ASSERT_TRUE(decoder.waitForStarted());
+                                    "--once", "--influx-url", url});
+    decoder.waitForStarted();
     QElapsedTimer clock;
     clock.start();
-    while (decoder.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+    while (decoder.state() != QProcess::NotRunning && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // the test TNC answers
     decoder.waitForFinished(1000);
-    const QString err = QString::fromUtf8(decoder.readAllStandardError());
-    ASSERT_EQ(decoder.exitCode(), 0) << err.toStdString();
-    EXPECT_EQ(decoder.readAllStandardOutput().count('\n'), 368);
-    EXPECT_TRUE(err.contains("368 points written to")) << err.toStdString();
+    return {decoder.exitCode(), decoder.readAllStandardOutput(),
+            QString::fromUtf8(decoder.readAllStandardError())};
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Telemetry frames, each behind a binary time stamp: the milliseconds of stamps.
+QByteArray StampedCapture(const std::vector<std::uint64_t>& stamps) {
+    test::KissStream stream;
+    for (std::size_t n = 0; n < stamps.size(); ++n) {
+        stream.Frame(test::BinaryTimestampRecord(stamps[n]));
+        stream.Frame(test::TelemetryFrameBytes(
+            test::PayloadWithBootCounter(static_cast<std::uint16_t>(n + 1))));
+    }
+    const test::Bytes& bytes = stream.Get();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+constexpr std::uint64_t FirstStampMs = 1672700047000;  // 02.01.2023 22:54:07.000 UTC
+constexpr std::uint64_t Year2300Ms = 10413792000000;   // 01.01.2300 00:00:00.000 UTC
+
+// A live session sends every frame it receives to the database as well; the points it could
+// still send when the source closed are all in.
+TEST_F(RealInfluxDb, LiveFramesGoIntoTheDatabase) {
+    ASSERT_TRUE(m_server.CreateDatabase("live"));
+    const LiveRun run = RunLive(ReadAll(ORVELLA_SAMPLES "/orvella-pass.kss"), WriteUrl("live"));
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out.count('\n'), 368);
+    EXPECT_TRUE(run.Err.contains("368 points written to")) << run.Err.toStdString();
     const QJsonObject series =
         m_server.Query("live", "SELECT count(\"Frame Type ID\") FROM orvella");
     EXPECT_EQ(series["values"][0][1].toInt(), 368) << QJsonDocument(series).toJson().toStdString();
+}
+
+// Two frames of one type in the same millisecond are one point in the database: a live session
+// warns of it as the export does.
+TEST_F(RealInfluxDb, LivePointsThatReplaceOneAnotherAreReported) {
+    ASSERT_TRUE(m_server.CreateDatabase("live"));
+    const LiveRun run = RunLive(StampedCapture({FirstStampMs, FirstStampMs, FirstStampMs + 1000}),
+                                WriteUrl("live"));
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("1 points have the time stamp and frame type of the point before"))
+        << run.Err.toStdString();
+}
+
+// Points that were not written are a failure of the session: a database that does not exist
+// (404), and one that is down while more points arrive than the queue holds in bytes.
+TEST_F(RealInfluxDb, LivePointsNotWrittenEndWithStatus1) {
+    const LiveRun missing =
+        RunLive(ReadAll(ORVELLA_SAMPLES "/orvella-pass.kss"), WriteUrl("nowhere"));
+    EXPECT_EQ(missing.Status, 1) << missing.Err.toStdString();
+    EXPECT_TRUE(missing.Err.contains("HTTP status 404: database not found"))
+        << missing.Err.toStdString();
+    EXPECT_TRUE(missing.Err.contains("368 points were not written to"))
+        << missing.Err.toStdString();
+    EXPECT_FALSE(missing.Err.contains("beyond the queue")) << missing.Err.toStdString();
+
+    QTemporaryDir folder;
+    const QString capture = folder.filePath("long-pass.kss");
+    make_samples::DownlinkSettings settings;
+    settings.TelemetryFrames = 20000;
+    ASSERT_FALSE(make_samples::WriteCaptureFile(capture.toStdString(), settings, false));
+    const QString down = QStringLiteral("http://127.0.0.1:%1/write?db=live").arg(FreePort());
+    const LiveRun overflow = RunLive(ReadAll(capture), down);
+    EXPECT_EQ(overflow.Status, 1) << overflow.Err.toStdString();
+    EXPECT_TRUE(overflow.Err.contains("64 MB wait for the database; further points are dropped"))
+        << overflow.Err.left(3000).toStdString();
+    EXPECT_TRUE(overflow.Err.contains("dropped while the queue was full"))
+        << overflow.Err.right(3000).toStdString();
+}
+
+// InfluxDB 1.x stores the good points of a batch and answers 400 naming the bad one: that point
+// is reported in one short line, the written count leaves it out, and the next batch goes on.
+TEST_F(RealInfluxDb, RefusedPointCostsOnlyItself) {
+    ASSERT_TRUE(m_server.CreateDatabase("refusal"));
+    net::InfluxWriterSettings settings;
+    settings.Url = QUrl(WriteUrl("refusal") + "&precision=ms");
+    settings.BatchLines = 5;
+    net::InfluxWriter writer(settings);
+    QStringList refusals;
+    QObject::connect(
+        &writer, &net::InfluxWriter::PointRefused,
+        [&](const QString& point, const QString& reason) { refusals << point + ": " + reason; });
+    for (int n = 1; n <= 10; ++n) {
+        const std::uint64_t time = n == 3 ? Year2300Ms : FirstStampMs + n;
+        writer.Enqueue("orvella,frame_type=0 Bootcounter=" + QByteArray::number(n) + " " +
+                       QByteArray::number(time));
+    }
+    QSignalSpy drained(&writer, &net::InfluxWriter::Drained);
+    writer.Flush();
+    ASSERT_TRUE(drained.wait(30000));
+    EXPECT_FALSE(writer.HasFailed());
+    EXPECT_EQ(writer.Written(), 9);
+    EXPECT_EQ(writer.Refused(), 1);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals.front().startsWith(
+        "orvella,frame_type=0 at 2300-01-01T00:00:00.000Z: time outside range"))
+        << refusals.front().toStdString();
+    const QJsonObject series = m_server.Query("refusal", "SELECT count(Bootcounter) FROM orvella");
+    EXPECT_EQ(series["values"][0][1].toInt(), 9) << QJsonDocument(series).toJson().toStdString();
+}
+
+// A frame whose time InfluxDB cannot store is not sent; the run goes on with the others, counts
+// it and ends with status 1.
+TEST_F(RealInfluxDb, PointsOutsideTheDatabasesTimesAreCountedNotSent) {
+    ASSERT_TRUE(m_server.CreateDatabase("station"));
+    std::vector<std::uint64_t> stamps;
+    for (int n = 0; n < 6000; ++n)
+        stamps.push_back(n == 2 ? Year2300Ms : FirstStampMs + 1000ULL * n);
+    QTemporaryDir folder;
+    const QString capture = folder.filePath("pass.kss");
+    QFile file(capture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(StampedCapture(stamps));
+    file.close();
+    const Decoder run =
+        RunDecoder({"influx", "--all", "--influx-url", WriteUrl("station"), capture});
+    EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("5999 points written to")) << run.Err.toStdString();
+    EXPECT_TRUE(
+        run.Err.contains("1 frames were not written: InfluxDB stores times from 1677-09-21"))
+        << run.Err.toStdString();
+    const QJsonObject series =
+        m_server.Query("station", "SELECT count(\"Frame Type ID\") FROM orvella");
+    EXPECT_EQ(series["values"][0][1].toInt(), 5999) << QJsonDocument(series).toJson().toStdString();
 }
 
 // The server is stopped once the first batches are in: the decoder sends again with growing
@@ -293,6 +420,32 @@ TEST_F(RealInfluxDb, ServerStoppedMidWriteEndsWithRetriesAndFailure) {
     EXPECT_LE(written, pointsIn + 5000);
     EXPECT_LT(written, 40000);
     EXPECT_EQ(written % 5000, 0);
+}
+
+// The database's address may hold a password: orvella-decode-qt, which sends the points, must not
+// show it on its command line, which every user of the machine can read (ps).
+TEST(InfluxSecrets, AddressStaysOffTheHelpersCommandLine) {
+    FakeInfluxServer server;
+    server.Script = {{-1, {}}};  // holds the request, so that the process is there to look at
+    QProcess decoder;
+    decoder.start(ORVELLA_DECODER,
+                  {"influx", "--influx-url",
+                   QStringLiteral("http://me:s3cret@127.0.0.1:%1/write?db=x&u=me&p=s3cret")
+                       .arg(server.Port()),
+                   ORVELLA_SAMPLES "/orvella-pass.kss"});
+    ASSERT_TRUE(decoder.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (server.Requests.isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(server.Requests.isEmpty());
+    const QByteArray commandLine =
+        ReadAll(QStringLiteral("/proc/%1/cmdline").arg(decoder.processId()));
+    decoder.kill();
+    decoder.waitForFinished();
+    EXPECT_TRUE(commandLine.contains("orvella-decode-qt")) << commandLine.toStdString();
+    EXPECT_FALSE(commandLine.contains("s3cret")) << commandLine.toStdString();
+    EXPECT_TRUE(server.Requests.front().Target.contains("p=s3cret"));  // it still gets there
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -10,6 +11,8 @@
 #include "app/exports.h"
 #include "app/input_guard.h"
 #include "app/value_format.h"
+#include "cli/live_options.h"
+#include "cli/option_reader.h"
 #include "cli/qt_commands.h"
 #include "cli/station_export.h"
 #include "input/byte_source.h"
@@ -63,7 +66,10 @@ constexpr const char* UsageText =
     "                     file, in batches of 5000: http://HOST:8086/write?db=NAME (1.x) or\n"
     "                     http://HOST:8086/api/v2/write?org=ORG&bucket=NAME (2.x); the token\n"
     "                     (2.x) is read from the environment variable INFLUX_TOKEN. A batch is\n"
-    "                     sent again up to 5 times after a 5xx answer or a lost connection\n"
+    "                     sent again up to 5 times after a 5xx or 429 answer or a lost\n"
+    "                     connection; a point the database refuses costs that point only;\n"
+    "                     redirects are not followed; SSL_CERT_FILE names the CA certificates\n"
+    "                     to trust\n"
     "  --slot N           the frame the report shows (default 1)\n"
     "  -o OUT             the output file; '-' writes to standard output\n"
     "  --partial          when a file cannot be read, still write the frames read before it\n"
@@ -82,8 +88,8 @@ constexpr const char* UsageText =
     "\n"
     "Exit status: 0 success; 1 an input file could not be read (reading stops there and nothing\n"
     "is written, unless --partial), the output would replace an input, the output could not be\n"
-    "written (with --influx-url: a batch the database did not accept), or the report's frame\n"
-    "was not read; 2 a usage error.\n";
+    "written (with --influx-url: points were refused, not storable or not sent), or the\n"
+    "report's frame was not read; 2 a usage error.\n";
 
 enum class Command { Csv, Report, Jsonl, Influx };
 
@@ -103,6 +109,7 @@ struct Options {
     bool Unique = false;
     bool TimeNow = false;
     std::optional<std::string> InfluxUrl;
+    std::size_t InfluxUrlArgument = 0;  // its index in the words
 };
 
 struct UsageProblem {
@@ -129,13 +136,9 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         return UsageProblem{"unknown command '" + args.front() + "'"};
     options.Cmd = *command;
     bool onlyFiles = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
+    OptionReader words(args, 1);
+    while (words.Next()) {
+        const std::string& word = words.Word();
         if (onlyFiles || word == input::StandardInputName || word.empty() || word[0] != '-') {
             if (word.empty())
                 return UsageProblem{"an empty file name was given"};
@@ -150,7 +153,7 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         } else if (word == "--partial") {
             options.Partial = true;
         } else if (word == "--format") {
-            const auto format = value();
+            const auto format = words.Value();
             if (format == "kiss") {
                 options.Format = input::InputFormat::Kiss;
             } else if (format == "log") {
@@ -161,11 +164,11 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
                 return UsageProblem{"--format takes kiss, log or satnogs"};
             }
         } else if (word == "-o") {
-            options.Output = value();
+            options.Output = words.Value();
             if (!options.Output || options.Output->empty())
                 return UsageProblem{"-o takes a file name"};
         } else if (word == "--slot" && options.Cmd == Command::Report) {
-            const auto slot = value();
+            const auto slot = words.Value();
             int parsed = 0;
             if (!slot ||
                 std::from_chars(slot->data(), slot->data() + slot->size(), parsed).ptr !=
@@ -181,7 +184,11 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         } else if (word == "--time-now" && options.Cmd == Command::Influx) {
             options.TimeNow = true;
         } else if (word == "--influx-url" && options.Cmd == Command::Influx) {
-            options.InfluxUrl = value();
+            // One address: orvella-decode-qt gets it apart from the other words.
+            if (options.InfluxUrl)
+                return UsageProblem{"--influx-url is given twice"};
+            options.InfluxUrl = words.Value();
+            options.InfluxUrlArgument = words.Index();
             if (!options.InfluxUrl || options.InfluxUrl->empty())
                 return UsageProblem{"--influx-url takes the address of a write endpoint"};
         } else {
@@ -336,17 +343,9 @@ StationRequest StationRequestOf(const Options& options) {
     return request;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
-           std::FILE* err) {
-    if (IsQtCommand(args))
-        return RunQtCommand(args, out, err);
-    return RunCliInProcess(args, decimalSign, out, err);
-}
-
-int RunCliInProcess(const std::vector<std::string>& args, const std::string& decimalSign,
-                    std::FILE* out, std::FILE* err) {
+// Runs the command of args in this process; toDatabase runs an export with --influx-url.
+int RunCommand(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
+               std::FILE* err, const std::function<int(const Options&)>& toDatabase) {
     if (!args.empty() && IsHelp(args.front())) {
         std::fputs(UsageText, out);
         return Success;
@@ -365,6 +364,8 @@ int RunCliInProcess(const std::vector<std::string>& args, const std::string& dec
         std::fputs(UsageText, out);
         return Success;
     }
+    if (options.InfluxUrl)
+        return toDatabase(options);
     if (options.All || options.Cmd == Command::Influx)
         return RunStationExport(StationRequestOf(options), decimalSign, out, err);
 
@@ -387,6 +388,42 @@ int RunCliInProcess(const std::vector<std::string>& args, const std::string& dec
     if (!WriteExport(options, *state, decimalSign, target, out, err))
         return Failure;
     return run.Complete() ? Success : Failure;
+}
+
+// The live command's words, with the database's address taken out when they name one.
+int RunLiveElsewhere(const std::vector<std::string>& args, const std::string& decimalSign,
+                     std::FILE* out, std::FILE* err) {
+    std::string problem;
+    const auto options = ParseLiveArgs(args, problem);
+    if (!options || options->InfluxUrlArgument == 0)  // orvella-decode-qt reports the problem
+        return RunQtCommand(args, decimalSign, std::nullopt, out, err);
+    return RunQtCommand(WithoutOption(args, options->InfluxUrlArgument), decimalSign,
+                        options->InfluxUrl, out, err);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
+           std::FILE* err) {
+    if (!args.empty() && args.front() == "live")
+        return RunLiveElsewhere(args, decimalSign, out, err);
+    if (!args.empty() && IsQtCommand(args.front()))
+        return RunQtCommand(args, decimalSign, std::nullopt, out, err);
+    return RunCommand(args, decimalSign, out, err, [&](const Options& options) {
+        return RunQtCommand(WithoutOption(args, options.InfluxUrlArgument), decimalSign,
+                            options.InfluxUrl, out, err);
+    });
+}
+
+int RunCliInProcess(const std::vector<std::string>& args, const std::string& decimalSign,
+                    std::FILE* out, std::FILE* err, DatabaseExport database) {
+    return RunCommand(args, decimalSign, out, err, [&](const Options& options) {
+        if (database == nullptr) {
+            std::fputs("orvella-decode: --influx-url is sent by orvella-decode-qt\n", err);
+            return static_cast<int>(Failure);
+        }
+        return database(StationRequestOf(options), err);
+    });
 }
 
 }  // namespace orvella::cli

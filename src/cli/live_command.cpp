@@ -8,8 +8,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -17,13 +15,12 @@
 #include <optional>
 
 #include "app/exports.h"
-#include "app/influx_lines.h"
 #include "cli/cli.h"
+#include "cli/database_export.h"
+#include "cli/live_options.h"
 #include "input/recording_series.h"
-#include "input/timestamp.h"
 #include "live/live_receiver.h"
 #include "model/app_state.h"
-#include "net/influx_writer.h"
 
 namespace orvella::cli {
 
@@ -57,117 +54,14 @@ constexpr const char* LiveUsageText =
     "  --influx-url URL\n"
     "                 also send each frame as a point to an InfluxDB write endpoint (as the\n"
     "                 influx command does; token from INFLUX_TOKEN); while the database is down\n"
-    "                 up to 100000 points wait, and those beyond are counted and reported\n"
+    "                 the points wait, up to 100000 points or 64 MB, whichever comes first;\n"
+    "                 those beyond are dropped and counted, with a message when dropping\n"
+    "                 starts and when it ends\n"
     "\n"
     "Runs until SIGINT or SIGTERM (or with --once until the source closes), then closes the\n"
     "recording. Exit status: 0 success; 1 the source could not be opened or connected (with\n"
-    "--once), a serial device went away, or the recording or the output could not be\n"
-    "written; 2 a usage error.\n";
-
-struct LiveOptions {
-    bool Help = false;
-    std::string Source;
-    std::string RecordPath;
-    std::string RecordFolder;
-    std::optional<std::chrono::milliseconds> SplitPause;
-    bool Once = false;
-    std::string InfluxUrl;
-};
-
-// "15" (minutes), "90s", "15m", "2h"; nothing for any other text.
-std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text) {
-    long long count = 0;
-    const char* const end = text.data() + text.size();
-    const auto [unit, error] = std::from_chars(text.data(), end, count);
-    if (error != std::errc() || count < 0 || end - unit > 1)
-        return std::nullopt;
-    const char suffix = unit == end ? 'm' : *unit;
-    const long long perUnit = suffix == 's' ? 1 : suffix == 'm' ? 60 : suffix == 'h' ? 3600 : 0;
-    // Longer than a week is no pause between passes; the bound also keeps the product in range.
-    constexpr long long LongestSeconds = 7 * 24 * 3600;
-    if (perUnit == 0 || count > LongestSeconds / perUnit)
-        return std::nullopt;
-    return std::chrono::seconds(count * perUnit);
-}
-
-// The problem of options that do not go together, or nothing.
-std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
-    if (!options.RecordPath.empty() && !options.RecordFolder.empty())
-        return "--record and --record-folder exclude each other: one file, or a folder of them";
-    if (options.SplitPause && options.RecordFolder.empty())
-        return "--split-pause splits the files of --record-folder, which is not given";
-    return std::nullopt;
-}
-
-// The word after option i, or nothing (problem says what the option takes).
-std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i,
-                                       const char* takes, std::string& problem) {
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
-        problem = args[i] + " takes " + takes;
-        return std::nullopt;
-    }
-    return args[++i];
-}
-
-// The options, or the usage problem.
-std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
-                                         std::string& problem) {
-    LiveOptions options;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word == "-h" || word == "--help") {
-            options.Help = true;
-        } else if (word == "--once") {
-            options.Once = true;
-        } else if (word == "--record") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                problem = "--record takes a file name";
-                return std::nullopt;
-            }
-            options.RecordPath = args[++i];
-        } else if (word == "--record-folder") {
-            const auto folder = OptionValue(args, i, "a folder", problem);
-            if (!folder)
-                return std::nullopt;
-            options.RecordFolder = *folder;
-        } else if (word == "--split-pause") {
-            const auto text = OptionValue(args, i, "a time: 15m, 90s, 2h", problem);
-            if (!text)
-                return std::nullopt;
-            options.SplitPause = ParseDuration(*text);
-            if (!options.SplitPause) {
-                problem =
-                    "--split-pause takes minutes, or a number with s, m or h (15m, 90s, "
-                    "2h), up to a week, not '" +
-                    *text + "'";
-                return std::nullopt;
-            }
-        } else if (word == "--influx-url") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                problem = "--influx-url takes the address of a write endpoint";
-                return std::nullopt;
-            }
-            options.InfluxUrl = args[++i];
-        } else if (!word.empty() && word[0] == '-') {
-            problem = "unknown option '" + word + "'";
-            return std::nullopt;
-        } else if (options.Source.empty()) {
-            options.Source = word;
-        } else {
-            problem = "one source only, not also '" + word + "'";
-            return std::nullopt;
-        }
-    }
-    if (options.Source.empty() && !options.Help) {
-        problem = "no source given";
-        return std::nullopt;
-    }
-    if (auto conflict = ConflictingOptions(options)) {
-        problem = *conflict;
-        return std::nullopt;
-    }
-    return options;
-}
+    "--once), a serial device went away, the recording or the output could not be written,\n"
+    "or points were not written to the database; 2 a usage error.\n";
 
 // Turns SIGINT and SIGTERM into an event of the loop, so that the recording is closed cleanly:
 // the signals are blocked and read from a signalfd while the command runs.
@@ -257,37 +151,11 @@ public:
         });
     }
 
-    // Sends every frame to the database too. A database that is down stops neither reception nor
-    // recording: the points wait in a bounded queue, tried again as long as it takes.
+    // Sends every frame to the database too.
     void AddDatabase(const QUrl& url) {
-        net::InfluxWriterSettings settings;
-        settings.Url = url;
-        settings.Token = qgetenv("INFLUX_TOKEN");
-        settings.RetryLimit = -1;
-        settings.QueueLimit = DatabaseQueueLimit;
-        m_database = std::make_unique<net::InfluxWriter>(settings);
-        m_databaseName = net::ShownUrl(url).toStdString();
-        QObject::connect(m_database.get(), &net::InfluxWriter::Retrying,
-                         [this](int attempt, int pauseMs, const QString& reason) {
-                             std::fprintf(m_err,
-                                          "orvella-decode: %s: %s; sending again in %.2f s "
-                                          "(retry %d)\n",
-                                          m_databaseName.c_str(), reason.toLocal8Bit().constData(),
-                                          pauseMs / 1000.0, attempt);
-                         });
-        QObject::connect(m_database.get(), &net::InfluxWriter::Failed, [this](const QString& why) {
-            std::fprintf(m_err, "orvella-decode: %s: %s\n", m_databaseName.c_str(),
-                         why.toLocal8Bit().constData());
-        });
-        m_outputs.push_back([this](int, const model::TelemetryFrame& frame) {
-            const auto time = input::TimestampMilliseconds(frame.Timestamp);
-            if (!time)
-                return;
-            m_point.clear();
-            app::AppendInfluxLine(m_point, frame, *time);
-            m_point.pop_back();  // the writer ends each line itself
-            m_database->Enqueue(QByteArray::fromStdString(m_point));
-        });
+        m_database = std::make_unique<LiveDatabase>(url, m_err);
+        m_outputs.push_back(
+            [this](int, const model::TelemetryFrame& frame) { m_database->Take(frame); });
     }
 
     // Runs until the source ends or a termination signal arrives; returns the exit status.
@@ -300,11 +168,8 @@ public:
         if (!m_sourceEnded)  // a serial device that cannot be opened ends at once
             m_loop.exec();
         FlushOutput();
-        if (m_database) {
-            DrainDatabase();
-            ReportDatabase();
-        }
-        if (m_outputFailed || m_recordingFailed)
+        const bool databaseWritten = !m_database || m_database->Finish();
+        if (m_outputFailed || m_recordingFailed || !databaseWritten)
             return Failure;
         if (m_stoppedBySignal)
             return Success;
@@ -328,33 +193,6 @@ private:
         if (!m_flushQueued) {
             m_flushQueued = true;
             QTimer::singleShot(0, [this] { FlushOutput(); });
-        }
-    }
-
-    // Gives the database the points still waiting, for a while: a database that is down must not
-    // keep the program from ending.
-    void DrainDatabase() {
-        constexpr int LongestWaitMs = 10000;
-        m_database->Flush();
-        QEventLoop wait;
-        QTimer::singleShot(LongestWaitMs, &wait, &QEventLoop::quit);
-        QObject::connect(m_database.get(), &net::InfluxWriter::Drained, &wait, &QEventLoop::quit);
-        if (!m_database->Idle())
-            wait.exec();
-    }
-
-    // What the database took, and what it could not be given.
-    void ReportDatabase() {
-        std::fprintf(m_err, "%lld points written to %s\n",
-                     static_cast<long long>(m_database->Written()), m_databaseName.c_str());
-        const qint64 unsent = m_database->Queued() + m_database->Overflow();
-        if (unsent > 0) {
-            std::fprintf(m_err,
-                         "orvella-decode: %lld points were not written to %s (%lld beyond the "
-                         "queue of %lld)\n",
-                         static_cast<long long>(unsent), m_databaseName.c_str(),
-                         static_cast<long long>(m_database->Overflow()),
-                         static_cast<long long>(DatabaseQueueLimit));
         }
     }
 
@@ -388,11 +226,8 @@ private:
     live::LiveReceiver m_receiver;
     QEventLoop m_loop;
     std::vector<std::function<void(int, const model::TelemetryFrame&)>> m_outputs;
-    static constexpr qint64 DatabaseQueueLimit = 100000;
     static constexpr std::size_t LinesPiece = 64 * 1024;
-    std::unique_ptr<net::InfluxWriter> m_database;
-    std::string m_databaseName;
-    std::string m_point;
+    std::unique_ptr<LiveDatabase> m_database;
     std::string m_lines;
     long long m_frameNumber = 0;
     bool m_flushQueued = false;
@@ -435,14 +270,10 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
         app.emplace(argc, argv);
     LiveSession session(*options, *source, out, err);
     if (!options->InfluxUrl.empty()) {
-        const net::CheckedUrl url =
-            net::CheckedWriteUrl(QString::fromStdString(options->InfluxUrl));
-        if (!url.Problem.isEmpty()) {
-            std::fprintf(err, "orvella-decode: --influx-url %s: %s\n", options->InfluxUrl.c_str(),
-                         url.Problem.toLocal8Bit().constData());
+        const auto url = CheckedInfluxUrl(options->InfluxUrl, err);
+        if (!url)
             return UsageError;
-        }
-        session.AddDatabase(url.Url);
+        session.AddDatabase(*url);
     }
     return session.Run();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/cli.h"
+#include "cli/option_reader.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
 #include "model/parameter_catalogue.h"
@@ -78,28 +79,30 @@ bool HasPictureExtension(const std::string& path) {
 
 // The options, or the usage problem.
 std::optional<std::string> Parse(const std::vector<std::string>& args, PlotOptions& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        const bool hasValue = i + 1 < args.size();
+    OptionReader words(args, 0);
+    while (words.Next()) {
+        const std::string& word = words.Word();
         if (word == "--param") {
-            if (!hasValue)
+            const auto parameter = words.Value();
+            if (!parameter)
                 return "--param takes a parameter name or index";
-            options.Parameter = FindParameter(args[++i]);
+            options.Parameter = FindParameter(*parameter);
             if (!options.Parameter)
-                return "there is no parameter '" + args[i] + "'";
+                return "there is no parameter '" + *parameter + "'";
         } else if (word == "--time-axis") {
             options.TimeAxis = true;
         } else if (word == "--line") {
             options.Line = true;
         } else if (word == "--format") {
-            const std::string format = hasValue ? args[++i] : "";
+            const std::string format = words.Value().value_or("");
             if (format != "kiss" && format != "log")
                 return "--format takes kiss or log";
             options.Format = format == "kiss" ? input::InputFormat::Kiss : input::InputFormat::Log;
         } else if (word == "-o") {
-            if (!hasValue)
+            const auto output = words.Value();
+            if (!output)
                 return "-o takes a file name";
-            options.Output = args[++i];
+            options.Output = *output;
         } else if (!word.empty() && word[0] == '-' && word != "-") {
             return "unknown option '" + word + "'";
         } else {

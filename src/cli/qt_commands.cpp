@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -23,20 +23,35 @@ constexpr const char* PlotProgram = "orvella-decode-plot";
 
 }  // namespace
 
-bool IsQtCommand(const std::vector<std::string>& args) {
-    if (args.empty())
-        return false;
-    return args.front() == "live" || args.front() == "plot" ||
-           std::find(args.begin(), args.end(), "--influx-url") != args.end();
+bool IsQtCommand(const std::string& command) {
+    return command == "live" || command == "plot";
 }
 
-int RunQtCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    const char* const program = args.front() == "plot" ? PlotProgram : QtCommandsProgram;
+std::vector<std::string> WithoutOption(std::vector<std::string> args, std::size_t valueIndex) {
+    if (valueIndex > 0 && valueIndex < args.size()) {
+        const auto value = args.begin() + static_cast<std::ptrdiff_t>(valueIndex);
+        args.erase(value - 1, value + 1);
+    }
+    return args;
+}
+
+int RunQtCommand(const std::vector<std::string>& args, const std::string& decimalSign,
+                 const std::optional<std::string>& influxUrl, std::FILE* out, std::FILE* err) {
+    const bool plot = args.front() == "plot";
+    const char* const program = plot ? PlotProgram : QtCommandsProgram;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program));
+    if (!plot) {
+        argv.push_back(const_cast<char*>(DecimalSignOption));
+        argv.push_back(const_cast<char*>(decimalSign.c_str()));
+    }
     for (const std::string& word : args)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    if (influxUrl)
+        ::setenv(InfluxUrlVariable, influxUrl->c_str(), 1);
+    else
+        ::unsetenv(InfluxUrlVariable);
     // What was written so far must not be lost with this process's buffers.
     std::fflush(out);
     std::fflush(err);

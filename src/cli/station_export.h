@@ -1,6 +1,7 @@
 #pragma once
 // The exports of station data: a whole archive written frame by frame as it is read (--all), and
-// InfluxDB points into a file or, over HTTP, into a running database (--influx-url).
+// InfluxDB points into a file. Points sent over HTTP into a running database (--influx-url) are
+// database_export.h's, in orvella-decode-qt.
 
 #include <cstdio>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "input/load_run.h"
+#include "model/frame_sink.h"
 
 namespace orvella::cli {
 
@@ -24,9 +26,16 @@ struct StationRequest {
     std::optional<std::string> InfluxUrl;
 };
 
-// Runs the request; returns the exit status (cli.h's ExitStatus).
+// Runs the request into a file or standard output; returns the exit status (cli.h's ExitStatus).
 int RunStationExport(const StationRequest& request, const std::string& decimalSign, std::FILE* out,
                      std::FILE* err);
+
+// One run over the request's files into sink: every frame as it is read with --all, otherwise
+// the load run's frames after it.
+input::LoadRunResult ReadStationFrames(const StationRequest& request, model::FrameSink& sink);
+
+// Reports what the run passed over, dropped or could not read; returns the exit status so far.
+int ReportStationRun(const input::LoadRunResult& run, std::FILE* err);
 
 // What a load run passed over or skipped, one message per line on err.
 void ReportPassedOver(const input::LoadRunResult& run, std::FILE* err);

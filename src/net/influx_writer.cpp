@@ -1,11 +1,15 @@
 #include "net/influx_writer.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QUrlQuery>
 #include <algorithm>
+#include <vector>
 
 namespace orvella::net {
 
@@ -27,6 +31,91 @@ QString StatusText(int status, const QByteArray& body) {
     const QString message = ServerMessage(body);
     return message.isEmpty() ? QStringLiteral("HTTP status %1").arg(status)
                              : QStringLiteral("HTTP status %1: %2").arg(status).arg(message);
+}
+
+// The longest pause a server's Retry-After is followed for; beyond it the writer's own back-off.
+constexpr int LongestServerPauseMs = 300000;
+
+// A server's Retry-After in seconds, when it sent one.
+std::optional<int> RetryAfterMs(const QNetworkReply& reply) {
+    bool isNumber = false;
+    const int seconds =
+        reply.rawHeader(QByteArrayLiteral("Retry-After")).trimmed().toInt(&isNumber);
+    if (!isNumber || seconds < 0)
+        return std::nullopt;
+    return std::min(seconds, LongestServerPauseMs / 1000) * 1000;
+}
+
+// What a 400 answer says of the points of a batch. InfluxDB 1.x stores the good points of a batch
+// and answers "partial write: unable to parse '<line>': <reason>\n... dropped=N"; 2.x stores
+// none and names the lines by number ("line 3: <reason>").
+struct Refusal {
+    struct Point {
+        QByteArray Line;     // the refused line as the server quotes it, or empty
+        int LineNumber = 0;  // from 1, or 0 when the server quotes the line
+        QString Reason;
+    };
+    bool GoodPointsStored = false;
+    qint64 Dropped = 0;  // points refused without being named
+    std::vector<Point> Points;
+};
+
+Refusal ParseRefusal(QString message) {
+    Refusal refusal;
+    static const QRegularExpression partial(QStringLiteral("^partial write:\\s*"));
+    static const QRegularExpression dropped(QStringLiteral("\\s*dropped=(\\d+)\\s*$"));
+    static const QRegularExpression quoted(QStringLiteral("unable to parse '(.*)': (.*)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression numbered(QStringLiteral("^\\s*line (\\d+): (.*)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    refusal.GoodPointsStored = message.contains(partial);
+    message.remove(partial);
+    if (const auto match = dropped.match(message); match.hasMatch()) {
+        refusal.Dropped = match.captured(1).toLongLong();
+        message.truncate(match.capturedStart());
+    }
+    for (const QString& piece : message.split(QLatin1Char('\n'))) {
+        if (const auto match = numbered.match(piece); match.hasMatch()) {
+            refusal.Points.push_back({{}, match.captured(1).toInt(), match.captured(2)});
+        } else if (const auto named = quoted.match(piece); named.hasMatch()) {
+            refusal.Points.push_back({named.captured(1).toUtf8(), 0, named.captured(2)});
+        }
+    }
+    return refusal;
+}
+
+// A point in one short line: its measurement and tags, and its time.
+QString DescribePoint(const QByteArray& line) {
+    static const QRegularExpression unescapedSpace(QStringLiteral("(?<!\\\\) "));
+    const QString text = QString::fromUtf8(line);
+    const QString series = text.left(text.indexOf(unescapedSpace)).left(LongestShownMessage);
+    bool isNumber = false;
+    const qint64 ms = text.section(QLatin1Char(' '), -1).toLongLong(&isNumber);
+    if (!isNumber)
+        return series;
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QStringLiteral("%1 at %2")
+        .arg(series,
+             time.isValid() ? time.toString(Qt::ISODateWithMs) : QStringLiteral("%1 ms").arg(ms));
+}
+
+// Splits a batch's text into its lines (each without its "\n").
+QList<QByteArray> LinesOf(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+// The CA certificates of SSL_CERT_FILE, as OpenSSL's own tools take them, in place of the
+// system's.
+std::optional<QSslConfiguration> CertificatesOfEnvironment() {
+    const QString path = qEnvironmentVariable("SSL_CERT_FILE");
+    if (path.isEmpty())
+        return std::nullopt;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(path));
+    return configuration;
 }
 
 }  // namespace
@@ -67,10 +156,19 @@ QString ShownUrl(const QUrl& url) {
     return shown.toString(QUrl::RemoveUserInfo);
 }
 
+QString ShownUrl(const QString& text) {
+    const QUrl url(text, QUrl::TolerantMode);
+    return url.isValid() && !url.host().isEmpty() ? ShownUrl(url)
+                                                  : QStringLiteral("(not an address)");
+}
+
 InfluxWriter::InfluxWriter(InfluxWriterSettings settings, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)) {
     m_settings.BatchLines = std::max(m_settings.BatchLines, 1);
     m_pause.setSingleShot(true);
+    // A redirect would take the points and the token to another server.
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_sslConfiguration = CertificatesOfEnvironment();
     connect(&m_pause, &QTimer::timeout, this, [this] { SendNext(); });
 }
 
@@ -81,10 +179,18 @@ InfluxWriter::~InfluxWriter() {
     }
 }
 
+bool InfluxWriter::QueueFull() const {
+    return (m_settings.QueueLimit > 0 && m_queuedLines >= m_settings.QueueLimit) ||
+           (m_settings.QueueLimitBytes > 0 && m_queuedBytes >= m_settings.QueueLimitBytes);
+}
+
 bool InfluxWriter::Enqueue(const QByteArray& line) {
-    const bool full = m_settings.QueueLimit > 0 && m_queuedLines >= m_settings.QueueLimit;
-    if (m_failed || full) {
+    if (m_failed || QueueFull()) {
         ++m_overflow;
+        if (!m_failed && !m_overflowing) {
+            m_overflowing = true;
+            emit OverflowStarted();
+        }
         return false;
     }
     // The batch at the front may be on its way, or waiting to be sent again: it stays as it is.
@@ -100,6 +206,7 @@ bool InfluxWriter::Enqueue(const QByteArray& line) {
     batch.Text += '\n';
     ++batch.Lines;
     ++m_queuedLines;
+    m_queuedBytes += line.size() + 1;
     SendNext();
     return true;
 }
@@ -126,6 +233,8 @@ void InfluxWriter::SendNext() {
     if (!m_settings.Token.isEmpty())
         request.setRawHeader(QByteArrayLiteral("Authorization"), "Token " + m_settings.Token);
     request.setTransferTimeout(m_settings.AnswerTimeoutMs);
+    if (m_sslConfiguration)
+        request.setSslConfiguration(*m_sslConfiguration);
     QNetworkReply* reply = m_network.post(request, m_batches.front().Text);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
@@ -135,40 +244,117 @@ void InfluxWriter::OnFinished(QNetworkReply* reply) {
     reply->deleteLater();
     m_reply = nullptr;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray body = reply->readAll();
     if (!statusAttribute.isValid()) {
-        RetryLater(reply->errorString());
+        if (reply->error() == QNetworkReply::OperationCanceledError) {
+            RetryLater(
+                QStringLiteral("no answer within %1 s").arg(m_settings.AnswerTimeoutMs / 1000.0));
+        } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+            // Another attempt meets the same certificate.
+            Fail(QStringLiteral("the TLS connection failed: %1 (SSL_CERT_FILE names the CA "
+                                "certificates to trust)")
+                     .arg(reply->errorString()));
+        } else {
+            RetryLater(reply->errorString());
+        }
         return;
     }
+    // A reply closed by an error has no body; reading it would only make Qt warn.
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const int status = statusAttribute.toInt();
-    if (status >= 400 && status < 500) {
+    if (status >= 200 && status < 300) {
+        BatchDone(m_batches.front().Lines);
+    } else if (status >= 300 && status < 400) {
+        const QUrl location =
+            reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+        Fail(QStringLiteral("HTTP status %1: the server redirects to %2; redirects are not "
+                            "followed: give that address")
+                 .arg(status)
+                 .arg(ShownUrl(location)));
+    } else if (status == 429 || status >= 500) {
+        RetryLater(StatusText(status, body),
+                   status == 429 || status == 503 ? RetryAfterMs(*reply) : std::nullopt);
+    } else if (status == 400) {
+        TakeRefusal(body);
+    } else {
         Fail(QStringLiteral("the database refused the points: ") + StatusText(status, body));
+    }
+}
+
+void InfluxWriter::TakeRefusal(const QByteArray& body) {
+    const QString message = ServerMessage(body);
+    const Refusal refusal = ParseRefusal(message);
+    Batch& batch = m_batches.front();
+    QList<QByteArray> lines = LinesOf(batch.Text);
+    std::vector<bool> refused(static_cast<std::size_t>(lines.size()), false);
+    for (const Refusal::Point& point : refusal.Points) {
+        const qsizetype index =
+            point.LineNumber > 0 ? point.LineNumber - 1 : lines.indexOf(point.Line);
+        if (index < 0 || index >= lines.size() || refused[static_cast<std::size_t>(index)])
+            continue;
+        refused[static_cast<std::size_t>(index)] = true;
+        emit PointRefused(DescribePoint(lines[index]), point.Reason.left(LongestShownMessage));
+    }
+    const auto named = static_cast<int>(std::count(refused.begin(), refused.end(), true));
+    if (refusal.Dropped > 0) {
+        emit PointRefused(QStringLiteral("%1 points").arg(refusal.Dropped),
+                          message.left(LongestShownMessage));
+    }
+    if (named == 0 && refusal.Dropped == 0) {
+        Fail(QStringLiteral("the database refused the points: ") + StatusText(400, body));
         return;
     }
-    if (status < 200 || status >= 300) {
-        RetryLater(StatusText(status, body));
+    const qint64 refusedHere = named + refusal.Dropped;
+    m_refused += refusedHere;
+    if (refusal.GoodPointsStored || named == 0) {
+        BatchDone(static_cast<int>(std::max<qint64>(batch.Lines - refusedHere, 0)));
         return;
     }
-    const int lines = m_batches.front().Lines;
+    // The server stored none of the batch: the rest goes again, without the refused points.
+    QByteArray rest;
+    rest.reserve(batch.Text.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!refused[static_cast<std::size_t>(i)])
+            rest += lines[i] + '\n';
+    }
+    m_queuedBytes -= batch.Text.size() - rest.size();
+    m_queuedLines -= named;
+    batch.Lines -= named;
+    batch.Text = std::move(rest);
+    if (batch.Lines == 0) {
+        BatchDone(0);
+        return;
+    }
+    SendNext();
+}
+
+void InfluxWriter::BatchDone(int written) {
+    const Batch& batch = m_batches.front();
+    m_queuedLines -= batch.Lines;
+    m_queuedBytes -= batch.Text.size();
     m_batches.pop_front();
-    m_queuedLines -= lines;
-    m_writtenLines += lines;
+    m_writtenLines += written;
     m_attempt = 0;
-    emit BatchWritten(lines, m_writtenLines);
+    emit BatchWritten(written, m_writtenLines);
+    if (m_overflowing && !QueueFull()) {
+        m_overflowing = false;
+        emit OverflowEnded(m_overflow);
+    }
     SendNext();
     if (m_flushing && Idle())
         emit Drained();
 }
 
-void InfluxWriter::RetryLater(const QString& reason) {
+void InfluxWriter::RetryLater(const QString& reason, std::optional<int> serverPauseMs) {
     ++m_attempt;
     if (m_settings.RetryLimit >= 0 && m_attempt > m_settings.RetryLimit) {
         Fail(QStringLiteral("%1 (given up after %2 attempts)").arg(reason).arg(m_attempt));
         return;
     }
     const int doublings = std::min(m_attempt - 1, 20);
-    const qint64 pause = std::min<qint64>(static_cast<qint64>(m_settings.FirstPauseMs) << doublings,
-                                          m_settings.LongestPauseMs);
+    const qint64 pause =
+        serverPauseMs ? *serverPauseMs
+                      : std::min<qint64>(static_cast<qint64>(m_settings.FirstPauseMs) << doublings,
+                                         m_settings.LongestPauseMs);
     emit Retrying(m_attempt, static_cast<int>(pause), reason);
     m_pause.start(static_cast<int>(pause));
 }

@@ -1,16 +1,19 @@
 #pragma once
 // Sends InfluxDB line-protocol points to an HTTP write endpoint (1.x "/write?db=..." or 2.x
 // "/api/v2/write?org=...&bucket=..."), in batches, one request at a time, on the event loop. A
-// batch the server could not take for the moment (a 5xx answer, a lost or refused connection, no
-// answer in time) is sent again after a pause that doubles each time; a 4xx answer means the
-// points themselves are refused, so the writer stops with the server's message. Lines wait in a
-// queue, which a caller that receives points faster than the database takes them can bound.
+// batch the server could not take for the moment (a 5xx or 429 answer, a lost or refused
+// connection, no answer in time) is sent again after the server's Retry-After or a pause that
+// doubles each time. A 400 that names points costs those points only: they are reported and the
+// rest goes on. Any other 4xx, a redirect (never followed: the token would go with it) or a TLS
+// error stops the writer with the reason. Lines wait in a queue, which a caller that receives
+// points faster than the database takes them can bound in lines and bytes.
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -27,6 +30,7 @@ struct InfluxWriterSettings {
     int FirstPauseMs = 250;       // before the first retry; doubled for each further one
     int LongestPauseMs = 30000;   // the pause grows no further
     qint64 QueueLimit = 0;        // lines waiting at most; 0 for no bound
+    qint64 QueueLimitBytes = 0;   // bytes of lines waiting at most; 0 for no bound
     int AnswerTimeoutMs = 60000;  // a request without an answer by then counts as lost
 };
 
@@ -40,6 +44,8 @@ CheckedUrl CheckedWriteUrl(const QString& text);
 
 // The endpoint as it may be shown: without user name, password or a "p" (password) item.
 QString ShownUrl(const QUrl& url);
+// The same for an address as the user typed it, which may not even be a URL.
+QString ShownUrl(const QString& text);
 
 class InfluxWriter : public QObject {
     Q_OBJECT
@@ -56,6 +62,7 @@ public:
     qint64 Queued() const { return m_queuedLines; }  // lines waiting, the batch in flight too
     qint64 Written() const { return m_writtenLines; }
     qint64 Overflow() const { return m_overflow; }
+    qint64 Refused() const { return m_refused; }  // points the server would not store
     bool HasFailed() const { return m_failed; }
     // Nothing queued and nothing in flight.
     bool Idle() const { return m_queuedLines == 0 && !m_reply; }
@@ -65,6 +72,11 @@ signals:
     // attempt counts the retries of this batch from 1.
     void Retrying(int attempt, int pauseMs, const QString& reason);
     void Failed(const QString& reason);
+    // point names the refused point briefly: its measurement, tags and time.
+    void PointRefused(const QString& point, const QString& reason);
+    // The queue became full (lines are being dropped), or has room again.
+    void OverflowStarted();
+    void OverflowEnded(qint64 droppedInAll);
     void Drained();
 
 private:
@@ -75,16 +87,23 @@ private:
 
     void SendNext();
     void OnFinished(QNetworkReply* reply);
-    void RetryLater(const QString& reason);
+    void RetryLater(const QString& reason, std::optional<int> serverPauseMs = {});
     void Fail(const QString& reason);
     bool FrontBatchReady() const;
+    bool QueueFull() const;
+    void TakeRefusal(const QByteArray& body);
+    void BatchDone(int written);
 
     InfluxWriterSettings m_settings;
     QNetworkAccessManager m_network;
     QTimer m_pause;
+    std::optional<QSslConfiguration> m_sslConfiguration;
     std::deque<Batch> m_batches;
     QPointer<QNetworkReply> m_reply;
     qint64 m_queuedLines = 0;
+    qint64 m_queuedBytes = 0;
+    qint64 m_refused = 0;
+    bool m_overflowing = false;
     qint64 m_writtenLines = 0;
     qint64 m_overflow = 0;
     int m_attempt = 0;

@@ -130,6 +130,9 @@ void LiveCliTests::unusableSourceIsAUsageError_data() {
             << QStringList{"tcp:a:1", "--record-folder", "b", "--split-pause", pause}
             << "--split-pause takes";
     }
+    QTest::newRow("address twice") << QStringList{"tcp:a:1", "--influx-url", "http://h/write?db=x",
+                                                  "--influx-url", "http://h/write?db=y"}
+                                   << "--influx-url is given twice";
 }
 
 void LiveCliTests::unusableSourceIsAUsageError() {

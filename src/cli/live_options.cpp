@@ -1,0 +1,109 @@
+#include "cli/live_options.h"
+
+#include <charconv>
+
+#include "cli/option_reader.h"
+
+namespace orvella::cli {
+
+namespace {
+
+// The problem of options that do not go together, or nothing.
+std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
+    if (!options.RecordPath.empty() && !options.RecordFolder.empty())
+        return "--record and --record-folder exclude each other: one file, or a folder of them";
+    if (options.SplitPause && options.RecordFolder.empty())
+        return "--split-pause splits the files of --record-folder, which is not given";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text) {
+    long long count = 0;
+    const char* const end = text.data() + text.size();
+    const auto [unit, error] = std::from_chars(text.data(), end, count);
+    if (error != std::errc() || count < 0 || end - unit > 1)
+        return std::nullopt;
+    const char suffix = unit == end ? 'm' : *unit;
+    const long long perUnit = suffix == 's' ? 1 : suffix == 'm' ? 60 : suffix == 'h' ? 3600 : 0;
+    // Longer than a week is no pause between passes; the bound also keeps the product in range.
+    constexpr long long LongestSeconds = 7 * 24 * 3600;
+    if (perUnit == 0 || count > LongestSeconds / perUnit)
+        return std::nullopt;
+    return std::chrono::seconds(count * perUnit);
+}
+
+std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
+                                         std::string& problem) {
+    LiveOptions options;
+    OptionReader words(args, 1);
+    while (words.Next()) {
+        const std::string& word = words.Word();
+        if (word == "-h" || word == "--help") {
+            options.Help = true;
+        } else if (word == "--once") {
+            options.Once = true;
+        } else if (word == "--record") {
+            const auto path = words.Value();
+            if (!path || path->empty()) {
+                problem = "--record takes a file name";
+                return std::nullopt;
+            }
+            options.RecordPath = *path;
+        } else if (word == "--record-folder") {
+            const auto folder = words.Value();
+            if (!folder || folder->empty()) {
+                problem = "--record-folder takes a folder";
+                return std::nullopt;
+            }
+            options.RecordFolder = *folder;
+        } else if (word == "--split-pause") {
+            const auto text = words.Value();
+            if (!text || text->empty()) {
+                problem = "--split-pause takes a time: 15m, 90s, 2h";
+                return std::nullopt;
+            }
+            options.SplitPause = ParseDuration(*text);
+            if (!options.SplitPause) {
+                problem =
+                    "--split-pause takes minutes, or a number with s, m or h (15m, 90s, 2h), up "
+                    "to a week, not '" +
+                    *text + "'";
+                return std::nullopt;
+            }
+        } else if (word == "--influx-url") {
+            // One address: orvella-decode-qt gets it apart from the other words.
+            if (options.InfluxUrlArgument > 0) {
+                problem = "--influx-url is given twice";
+                return std::nullopt;
+            }
+            const auto url = words.Value();
+            if (!url || url->empty()) {
+                problem = "--influx-url takes the address of a write endpoint";
+                return std::nullopt;
+            }
+            options.InfluxUrl = *url;
+            options.InfluxUrlArgument = words.Index();
+        } else if (!word.empty() && word[0] == '-') {
+            problem = "unknown option '" + word + "'";
+            return std::nullopt;
+        } else if (options.Source.empty()) {
+            options.Source = word;
+        } else {
+            problem = "one source only, not also '" + word + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.Source.empty() && !options.Help) {
+        problem = "no source given";
+        return std::nullopt;
+    }
+    if (auto conflict = ConflictingOptions(options)) {
+        problem = *conflict;
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace orvella::cli

@@ -1,0 +1,31 @@
+#pragma once
+// The options of "orvella-decode live". orvella-decode reads them too, to keep the database's
+// address off the command line of orvella-decode-qt, which runs the command.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvella::cli {
+
+struct LiveOptions {
+    bool Help = false;
+    std::string Source;
+    std::string RecordPath;
+    std::string RecordFolder;
+    std::optional<std::chrono::milliseconds> SplitPause;  // --split-pause; the default without
+    bool Once = false;
+    std::string InfluxUrl;
+    std::size_t InfluxUrlArgument = 0;  // the index of the address in args; 0 without one
+};
+
+// "15" (minutes), "90s", "15m", "2h"; nothing for any other text.
+std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text);
+
+// The options of args (args[0] is "live"), or nothing and the usage problem.
+std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
+                                         std::string& problem);
+
+}  // namespace orvella::cli
