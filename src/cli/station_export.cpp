@@ -16,6 +16,7 @@
 #include "cli/cli.h"
 #include "input/timestamp.h"
 #include "model/app_state.h"
+#include "model/parameter_indices.h"
 #ifndef ORVELLA_STATION_WITHOUT_DATABASE
 #include "net/influx_writer.h"
 #endif
@@ -98,7 +99,7 @@ public:
             return std::nullopt;
         }
         // The database keeps one point per frame type and time: a second one replaces the first.
-        auto& last = m_lastOfType[frame.Values[3] == 0.0 ? 0 : 1];
+        auto& last = m_lastOfType[frame.Values[model::FrameTypeIndex] == 0.0 ? 0 : 1];
         if (last == time)
             ++m_sharedTimes;
         last = time;
@@ -206,12 +207,7 @@ input::LoadRunResult ReadFrames(const StationRequest& request, model::FrameSink&
 
 int ReportRun(const input::LoadRunResult& run, std::FILE* err) {
     ReportPassedOver(run, err);
-    if (run.FramesDropped > 0) {
-        std::fprintf(err,
-                     "orvella-decode: the store holds %d frames; %lld further frames were dropped "
-                     "(--all writes every frame)\n",
-                     model::FrameCapacity, run.FramesDropped);
-    }
+    ReportDroppedFrames(run, true, err);
     if (!run.Complete()) {
         std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(),
                      run.Error->c_str());
@@ -382,6 +378,15 @@ void ReportPassedOver(const input::LoadRunResult& run, std::FILE* err) {
     if (run.FramesDuplicate > 0) {
         std::fprintf(err, "orvella-decode: %lld duplicate frames skipped\n", run.FramesDuplicate);
     }
+}
+
+void ReportDroppedFrames(const input::LoadRunResult& run, bool allWritesThem, std::FILE* err) {
+    if (run.FramesDropped == 0)
+        return;
+    std::fprintf(err,
+                 "orvella-decode: the store holds %d frames; %lld further frames were dropped%s\n",
+                 model::FrameCapacity, run.FramesDropped,
+                 allWritesThem ? " (--all writes every frame)" : "");
 }
 
 int RunStationExport(const StationRequest& request, const std::string& decimalSign, std::FILE* out,
