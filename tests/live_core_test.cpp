@@ -32,8 +32,10 @@ Bytes Telemetry(std::uint16_t bootCounter) {
 }
 
 TEST(ParseBinaryTimestamp, ReadsBackWhatFormatWrites) {
+    // Years past 9999 as well: a recording must write every clock's time back as it was.
     for (std::uint64_t ms : {std::uint64_t{0}, SourceTime, Clock, std::uint64_t{951782399999},
-                             std::uint64_t{253402300799999}}) {
+                             std::uint64_t{253402300799999}, std::uint64_t{253402300800000},
+                             std::numeric_limits<std::uint64_t>::max()}) {
         EXPECT_EQ(ParseBinaryTimestamp(FormatBinaryTimestamp(ms)), ms) << ms;
     }
 }
