@@ -12,6 +12,7 @@
 
 #include "input/load_run.h"
 #include "model/app_state.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::fuzz {
 
@@ -61,7 +62,7 @@ inline const model::FrameStore& ReadAs(input::InputFormat format, const std::uin
     if (store.FrameCount() < 0 || store.FrameCount() > model::FrameCapacity)
         std::abort();
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
-        const double type = store.Slot(slot).Values[3];
+        const double type = store.Slot(slot).Values[model::FrameTypeIndex];
         if (type != 0 && type != 1)
             std::abort();
     }

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const orvella::model::FrameStore& store =
         orvella::fuzz::ReadAs(orvella::input::InputFormat::Satnogs, data, size);
-    const auto lineEnds = static_cast<std::size_t>(
-        std::count_if(data, data + size, [](std::uint8_t byte) { return byte == '\n'; }));
+    const auto lineEnds = static_cast<std::size_t>(std::count_if(
+        data, data + size, [](std::uint8_t byte) { return byte == '\n' || byte == '\r'; }));
     if (static_cast<std::size_t>(store.FrameCount()) > lineEnds + 1)
         std::abort();
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,8 +218,15 @@ TEST_F(CliTest, DroppedFramesAreReportedOnStandardError) {
     const std::string input = Kiss("pass.kss", 1, 10001);
     const CliRun run = RunDecoder({"jsonl", "-o", m_dir.File("pass.jsonl"), input});
     EXPECT_EQ(run.Status, Success) << run.Err;
-    EXPECT_THAT(run.Err, ::testing::ContainsRegex("10000 frames.* 1 further frames were dropped"));
+    EXPECT_THAT(run.Err, HasSubstr("orvella-decode: the store holds 10000 frames; 1 further frames "
+                                   "were dropped (--all writes every frame)\n"));
     EXPECT_EQ(Count(test::ReadFile(m_dir.File("pass.jsonl")), "\n"), 10000);
+    // The same report from the commands that write as they read, and none of --all for a report.
+    const CliRun influx = RunDecoder({"influx", "-o", m_dir.File("pass.lp"), input});
+    EXPECT_THAT(influx.Err, HasSubstr("the store holds 10000 frames; 1 further frames were dropped "
+                                      "(--all writes every frame)\n"));
+    const CliRun report = RunDecoder({"report", "-o", m_dir.File("pass.tlm"), input});
+    EXPECT_THAT(report.Err, HasSubstr("1 further frames were dropped\n"));
 }
 
 TEST_F(CliTest, JsonLinesGoToStandardOutputByDefault) {
@@ -428,6 +436,93 @@ INSTANTIATE_TEST_SUITE_P(
                   "Elapsed Time     ;",
                   {"in.kss"}}),
     [](const auto& info) { return info.param.Name; });
+
+// The program as a process, its standard output and error redirected by the shell as redirection
+// says; returns the exit status and what standard error did not redirect. A limit of 10 MB on
+// the files written ends a run that would grow a file without end.
+struct ShellRun {
+    int Status;
+    std::string Err;
+};
+
+ShellRun RunInShell(const std::string& arguments, const std::string& redirection) {
+    const std::string command =
+        "(ulimit -f 10240; '" ORVELLA_DECODE "' " + arguments + " " + redirection + ") 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string err;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        err.append(chunk, got);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+// "jsonl --all x.txt >> x.txt" read its own output back and grew without end.
+TEST_F(CliTest, StandardOutputThatIsAnInputIsRefused) {
+    const std::string input = Log("x.txt", 1, 3);
+    for (const std::string command : {"jsonl --all", "jsonl", "csv -o -", "influx"}) {
+        SCOPED_TRACE(command);
+        const ShellRun run = RunInShell(command + " '" + input + "'", ">> '" + input + "'");
+        EXPECT_EQ(run.Status, Failure);
+        EXPECT_THAT(run.Err, HasSubstr("standard output is an input of this run (" + input +
+                                       "); it was not written"));
+        EXPECT_EQ(test::ReadFile(input), HexLog(1, 3));
+    }
+    const std::string output = m_dir.File("out.jsonl");
+    EXPECT_EQ(RunInShell("jsonl --all '" + input + "'", ">> '" + output + "'").Status, Success);
+    EXPECT_EQ(Count(test::ReadFile(output), "{\"slot\":"), 3);
+}
+
+// The names of descriptors are written through the descriptor: appended to where the shell
+// appends, into a pipe, never replacing the file behind them.
+TEST_F(CliTest, DescriptorNamesAreWrittenAsTheyAre) {
+    const std::string input = Kiss("pass.kss", 1, 3);
+    const std::string output = m_dir.File("out.jsonl");
+    const std::string exported = RunDecoder({"jsonl", input}).Out;
+    ASSERT_EQ(Count(exported, "{\"slot\":"), 3);
+    const std::pair<std::string, std::string> cases[] = {{"/dev/stdout", ">> OUT"},
+                                                         {"/dev/fd/1", ">> OUT"},
+                                                         {"/proc/self/fd/1", ">> OUT"},
+                                                         {"/dev/stderr", "2>> OUT"},
+                                                         {"/dev/stdout", "| cat >> OUT"}};
+    for (const std::string command : {"jsonl", "jsonl --all"}) {
+        for (const auto& [target, redirection] : cases) {
+            SCOPED_TRACE(command + " -o " + target + " " + redirection);
+            test::WriteFile(output, std::string_view("earlier\n"));
+            std::string shellRedirection = redirection;
+            shellRedirection.replace(shellRedirection.find("OUT"), 3, "'" + output + "'");
+            const ShellRun run =
+                RunInShell(command + " -o " + target + " '" + input + "'", shellRedirection);
+            EXPECT_EQ(run.Status, Success) << run.Err;
+            EXPECT_THAT(test::ReadFile(output), StartsWith("earlier\n" + exported));
+            EXPECT_EQ(m_dir.FileNames(), (std::vector<std::string>{"out.jsonl", "pass.kss"}));
+        }
+    }
+}
+
+// A SatNOGS export piped in was read as a hex log, into garbage with success.
+TEST_F(CliTest, SatnogsExportOnStandardInputIsToldByItsFirstLine) {
+    std::string text = "\r\n";
+    for (int counter = 1; counter <= 3; ++counter) {
+        test::Bytes frame(16, 0x11);
+        const test::Bytes payload =
+            test::PayloadWithBootCounter(static_cast<std::uint16_t>(counter));
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        text +=
+            "2023-01-02 23:14:0" + std::to_string(counter) + "|" + test::HexText(frame) + "\r\n";
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (char c : text)
+        utf16 += std::string{c, '\0'};
+    for (const std::string& content : {text, "\xEF\xBB\xBF" + text, utf16}) {
+        const StandardInputFrom redirected(PipeHolding(content));
+        const CliRun run = RunDecoder({"jsonl", "-"});
+        EXPECT_EQ(run.Status, Success) << run.Err;
+        EXPECT_EQ(Count(run.Out, "\"timestamp\":\"02.01.2023 23:14:0"), 3) << run.Out;
+        EXPECT_THAT(run.Out, HasSubstr("\"timestamp\":\"02.01.2023 23:14:03.000 UTC\""));
+        EXPECT_EQ(run.Err, "");
+    }
+}
 
 TEST_F(CliTest, StandardInputIsNotReplacedByTheOutput) {
     const std::string input = Log("pass.txt", 1, 3);

@@ -24,6 +24,7 @@
 #include "app/output_sink.h"
 #include "app/text_encoding.h"
 #include "model/frame_store.h"
+#include "model/parameter_indices.h"
 #include "test_support.h"
 
 namespace orvella::app {
@@ -95,7 +96,7 @@ TEST_F(ExportTest, CsvLinesHoldEveryValueInTwoDecimals) {
     first.Values[0] = 2.5;
     first.Values[1] = -1.5;
     first.Values[2] = 0.001;
-    first.Values[3] = 17;
+    first.Values[model::FrameTypeIndex] = 17;
     first.Values[247] = 1234567.891;
     Append();
     const std::vector<std::string> lines = CrLfLines(Csv());
@@ -303,9 +304,9 @@ TEST_F(ExportTest, JsonLinesGiveBackTheExactDoubles) {
     for (std::size_t i = 0; i < first.Values.size(); ++i) {
         first.Values[i] = tricky[i % std::size(tricky)] * static_cast<double>(i + 1);
     }
-    first.Values[3] = 0;
+    first.Values[model::FrameTypeIndex] = 0;
     model::TelemetryFrame& second = Append();
-    second.Values[3] = 1;
+    second.Values[model::FrameTypeIndex] = 1;
     second.Values[213] = -1;
 
     StringSink sink;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decode/frame_decoder.h"
+#include "model/parameter_indices.h"
 #include "test_support.h"
 
 namespace orvella::decode {
@@ -138,7 +139,7 @@ void ForEachField(const std::vector<ReferenceRun>& runs, Visit visit) {
 Values ReferenceDecode(std::string_view bitText) {
     Values values{};
     const int type = ReferenceRaw(bitText, 80, 1);
-    values[3] = type;
+    values[model::FrameTypeIndex] = type;
     ForEachField(type == 0 ? Type0Reference : Type1Reference,
                  [&](int index, int firstBit, int width, Formula value) {
                      values[static_cast<std::size_t>(index)] =
@@ -301,7 +302,7 @@ TEST_F(DecoderTest, AllOnesBesideTheTypeBitGiveTheLargestType0Raws) {
     EXPECT_DOUBLE_EQ(values[0], -0.1);
     EXPECT_EQ(values[1], 65535);
     EXPECT_EQ(values[2], 2147483647);
-    EXPECT_EQ(values[3], 0);
+    EXPECT_EQ(values[model::FrameTypeIndex], 0);
     EXPECT_EQ(values[18], 510);
     EXPECT_DOUBLE_EQ(values[43], 354.5239);
     EXPECT_EQ(values[128], 15);
@@ -312,7 +313,7 @@ TEST_F(DecoderTest, AllOnesBesideTheTypeBitGiveTheLargestType0Raws) {
 
 TEST_F(DecoderTest, AllOnesGiveTheLargestType1Raws) {
     const Values values = Decode(std::string(1632, '1'));
-    EXPECT_EQ(values[3], 1);
+    EXPECT_EQ(values[model::FrameTypeIndex], 1);
     EXPECT_EQ(values[158], 16777215);
     EXPECT_EQ(values[165], 3);
     EXPECT_EQ(values[168], 15);

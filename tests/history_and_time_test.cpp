@@ -13,6 +13,8 @@
 #include "app/history_series.h"
 #include "decode/frame_decoder.h"
 #include "decode/frame_layouts.h"
+#include "input/timestamp.h"
+#include "model/parameter_indices.h"
 
 namespace orvella {
 namespace {
@@ -60,19 +62,35 @@ TEST(LayoutCarriage, OutOfRangeIsCarriedByNone) {
         EXPECT_FALSE(decode::LayoutCarries(type, index));
 }
 
-TEST(TimestampSeconds, ReadsTheStationsStamps) {
+// One reading of a time stamp for the chart, "Go to frame" and the database: each of them gets
+// the same instant from the same text, or none.
+TEST(TimestampReading, ChartAndDatabaseAgree) {
+    using input::ParsedTimestamp;
     struct Case {
         const char* Text;
-        std::optional<double> Seconds;
+        std::optional<ParsedTimestamp> Expected;
     };
     const Case cases[] = {
-        {"01.01.1970 00:00:00.000 UTC", 0.0},
-        {"18.03.2021 10:14:07.250 UTC", 1616062447.25},
-        {"29.02.2024 23:59:59", 1709251199.0},
-        {"18.03.2021 10:14:07.2", 1616062447.0},  // a cut fraction is left out
+        {"18.03.2021 12:54:56.123 UTC", ParsedTimestamp{1616072096123, true}},
+        {"18.03.2021 12:54:56", ParsedTimestamp{1616072096000, false}},
+        {"18.03.2021 12:54:56.123", ParsedTimestamp{1616072096123, true}},
+        {"18.03.2021 12:54:56 GMT", ParsedTimestamp{1616072096000, false}},
+        {"18.03.2021 12:54:56.12 UTC", ParsedTimestamp{1616072096120, true}},
+        {"18.03.2021 12:54:56 UTC", ParsedTimestamp{1616072096000, false}},
+        {"18.03.2021 10:14:07.2", ParsedTimestamp{1616062447200, true}},
+        {"18.03.2021 12:54:56.1239 UTC", ParsedTimestamp{1616072096123, true}},  // not rounded
+        {"01.01.1970 00:00:00.000 UTC", ParsedTimestamp{0, true}},
+        {"31.12.1969 23:59:59.999 UTC", ParsedTimestamp{-1, true}},
+        {"29.02.2000 23:59:59.000 UTC", ParsedTimestamp{951868799000, true}},
+        {"01.03.2100 00:00:00.000 UTC", ParsedTimestamp{4107542400000, true}},
+        {"01.01.10000 00:00:00.000 UTC", ParsedTimestamp{253402300800000, true}},
+        {"29.02.2100 00:00:00.000 UTC", std::nullopt},
         {"29.02.2023 12:00:00.000 UTC", std::nullopt},
         {"18.03.2021 24:00:00.000 UTC", std::nullopt},
         {"18.03.2021 10:60:00.000 UTC", std::nullopt},
+        {"18.03.2021 12:54:56 CET", std::nullopt},
+        {"18.03.2021 12:54:56. UTC", std::nullopt},
+        {"RX 18.03.2021 12:54:56.123 UTC", std::nullopt},
         {"18-03-2021 10:14:07.000 UTC", std::nullopt},
         {"18.03.2021 10:14", std::nullopt},
         {"1a.03.2021 10:14:07.000 UTC", std::nullopt},
@@ -80,7 +98,19 @@ TEST(TimestampSeconds, ReadsTheStationsStamps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        EXPECT_EQ(app::TimestampSeconds(c.Text), c.Seconds);
+        EXPECT_EQ(input::ParseTimestamp(c.Text), c.Expected);
+        const auto milliseconds = input::TimestampMilliseconds(c.Text);
+        const auto seconds = app::TimestampSeconds(c.Text);
+        ASSERT_EQ(milliseconds.has_value(), c.Expected.has_value());
+        ASSERT_EQ(seconds.has_value(), c.Expected.has_value());
+        if (!c.Expected)
+            continue;
+        EXPECT_EQ(*milliseconds, c.Expected->Milliseconds);
+        EXPECT_DOUBLE_EQ(*seconds, static_cast<double>(c.Expected->Milliseconds) / 1000.0);
+        // The stored form reads back as the same time, found in a record's text as well.
+        const std::string stored = input::FormatTimestamp(*c.Expected);
+        EXPECT_EQ(input::ParseTimestamp(stored), c.Expected) << stored;
+        EXPECT_EQ(input::FindTimestamp("RX " + stored + ", pass 7"), c.Expected) << stored;
     }
 }
 
@@ -165,9 +195,9 @@ TEST(HistorySeries, LeavesOutFramesWhoseLayoutDoesNotCarryTheValue) {
     for (int slot = 1; slot <= 4; ++slot) {
         model::TelemetryFrame* frame =
             store->Append(slot == 2 ? "" : "18.03.2021 10:14:07.000 UTC");
-        frame->Values[3] = slot % 2 == 0 ? 1 : 0;  // type 0, 1, 0, 1
-        frame->Values[46] = 4000 + slot;           // #1 Voltage, type 0
-        frame->Values[160] = slot;                 // Struct Temp X+, type 1
+        frame->Values[model::FrameTypeIndex] = slot % 2 == 0 ? 1 : 0;  // type 0, 1, 0, 1
+        frame->Values[46] = 4000 + slot;                               // #1 Voltage, type 0
+        frame->Values[160] = slot;                                     // Struct Temp X+, type 1
     }
     const std::vector<double> voltage = app::HistoryValues(*store, 46);
     ASSERT_EQ(voltage.size(), 4u);

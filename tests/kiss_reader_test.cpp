@@ -280,8 +280,21 @@ INSTANTIATE_TEST_SUITE_P(
         // every frame after it copies the time stamp: a long text is cut to 64 characters
         StampCase{"LongRecordWithTwenty", test::TextRecord("20" + std::string(70000, 'x')),
                   "20" + std::string(62, 'x')},
+        // "20" past the characters kept would be lost when a recording writes the text back
         StampCase{"LongRecordWithTwentyAtItsEnd", test::TextRecord(std::string(500, 'y') + "20"),
-                  std::string(64, 'y')},
+                  "before"},
+        // a date and time is found wherever it stands, and stored in the readers' form
+        StampCase{"TextWithAPrefix", test::TextRecord("RX 18.03.2021 11:58:53 UTC"),
+                  "18.03.2021 11:58:53 UTC"},
+        StampCase{"TextWithAFractionAndNoZone", test::TextRecord("AOS 18.03.2021 11:58:53.25"),
+                  "18.03.2021 11:58:53.250 UTC"},
+        StampCase{"DateFarIntoALongRecord",
+                  test::TextRecord(std::string(5000, 'y') + std::string(Stamp)),
+                  std::string(Stamp)},
+        StampCase{"ImpossibleDateIsStationText", test::TextRecord("31.02.2021 11:58:53 UTC"),
+                  "31.02.2021 11:58:53 UTC"},
+        StampCase{"YearPast9999", test::TextRecord("01.01.10000 00:00:00.000 UTC"),
+                  "01.01.10000 00:00:00.000 UTC"},
         StampCase{"NineByteTextRecordIsBinary", test::TextRecord("20202020"),
                   FormatBinaryTimestamp(0x3230323032303230)},
         StampCase{"OtherFrameWithAStamp", Concat({{0x00}, Text(Stamp)}), "before"},

@@ -32,8 +32,10 @@ Bytes Telemetry(std::uint16_t bootCounter) {
 }
 
 TEST(ParseBinaryTimestamp, ReadsBackWhatFormatWrites) {
+    // Years past 9999 as well: a recording must write every clock's time back as it was.
     for (std::uint64_t ms : {std::uint64_t{0}, SourceTime, Clock, std::uint64_t{951782399999},
-                             std::uint64_t{253402300799999}}) {
+                             std::uint64_t{253402300799999}, std::uint64_t{253402300800000},
+                             std::numeric_limits<std::uint64_t>::max()}) {
         EXPECT_EQ(ParseBinaryTimestamp(FormatBinaryTimestamp(ms)), ms) << ms;
     }
 }
@@ -235,6 +237,89 @@ TEST_F(Recording, ReadsBackWithTheSameTimeStampsAndValues) {
         EXPECT_EQ(state->Store.Slot(slot).Timestamp, stamps[static_cast<std::size_t>(slot - 1)]);
     EXPECT_EQ(state->Store.Slot(1).Values[1], 0xC0DB);
 }
+
+// What a source sends before a telemetry frame, the clock at reception, and the time stamp that
+// the frame must carry live and when read back from the recording.
+struct AgreementCase {
+    std::string Name;
+    std::vector<Bytes> Before;
+    std::uint64_t Clock;
+    std::string Expected;
+};
+
+void PrintTo(const AgreementCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class LiveAndRecorded : public Recording, public ::testing::WithParamInterface<AgreementCase> {
+protected:
+    // The stamps of the stored frames: received live (and recorded as the receiver records
+    // them), then read back from the recording.
+    std::pair<std::vector<std::string>, std::vector<std::string>> Stamps() {
+        auto live = std::make_unique<model::AppState>();
+        LiveFrameHandler handler(*live);
+        KissRecorder recorder;
+        EXPECT_EQ(recorder.Open(Path()), std::nullopt);
+        std::vector<Bytes> frames = GetParam().Before;
+        frames.push_back(Telemetry(7));
+        for (const Bytes& frame : frames) {
+            const LiveFrame handled = handler.Handle(frame, frame.size(), GetParam().Clock);
+            if (handled.FrameKind != LiveFrame::Kind::TimestampRecord)
+                recorder.Add(frame, handled.Timestamp);
+        }
+        EXPECT_EQ(recorder.Close(), std::nullopt);
+        auto recorded = std::make_unique<model::AppState>();
+        input::LoadObserver quiet;
+        EXPECT_TRUE(LoadKissFile(*recorded, Path(), quiet).Ok());
+        return {StoredStamps(*live), StoredStamps(*recorded)};
+    }
+
+    static std::vector<std::string> StoredStamps(const model::AppState& state) {
+        std::vector<std::string> stamps;
+        for (int slot = 1; slot <= state.Store.FrameCount(); ++slot)
+            stamps.push_back(state.Store.Slot(slot).Timestamp);
+        return stamps;
+    }
+};
+
+TEST_P(LiveAndRecorded, GiveTheSameTimeStamp) {
+    const auto [live, recorded] = Stamps();
+    EXPECT_EQ(live, std::vector<std::string>{GetParam().Expected});
+    EXPECT_EQ(recorded, live);
+}
+
+constexpr std::uint64_t Year10000 = 253402300800000;  // 01.01.10000 00:00:00.000 UTC
+
+INSTANTIATE_TEST_SUITE_P(
+    Recording, LiveAndRecorded,
+    ::testing::Values(
+        AgreementCase{"ClockPastTheYear9999", {}, Year10000 + 123, "01.01.10000 00:00:00.123 UTC"},
+        AgreementCase{"BinaryRecordPastTheYear9999",
+                      {test::BinaryTimestampRecord(Year10000)},
+                      Clock,
+                      "01.01.10000 00:00:00.000 UTC"},
+        AgreementCase{"TextRecordWithAPrefix",
+                      {test::TextRecord("RX 18.03.2021 11:58:53 UTC")},
+                      Clock,
+                      "18.03.2021 11:58:53 UTC"},
+        AgreementCase{"TextRecordWithAFraction",
+                      {test::TextRecord("AOS 18.03.2021 11:58:53.25, pass 7")},
+                      Clock,
+                      "18.03.2021 11:58:53.250 UTC"},
+        AgreementCase{"DateFarIntoALongRecord",
+                      {test::TextRecord(std::string(300, 'y') + " 18.03.2021 11:58:53")},
+                      Clock,
+                      "18.03.2021 11:58:53 UTC"},
+        AgreementCase{"TwentyPastTheKeptCharacters",
+                      {test::TextRecord(std::string(100, 'y') + " 20")},
+                      Clock,
+                      FormatBinaryTimestamp(Clock)},
+        AgreementCase{"StationText", {test::TextRecord("pass 20, night")}, Clock, "pass 20, night"},
+        AgreementCase{"BeaconBetween",
+                      {test::TextRecord("RX 18.03.2021 11:58:53 UTC"), Bytes{0x00, 0x41}},
+                      Clock,
+                      "18.03.2021 11:58:53 UTC"}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST_F(Recording, AppendsToAnExistingCapture) {
     test::WriteFile(Path(), test::KissCaptureOfBootCounters(1, 2));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "input/byte_source.h"
 #include "input/kiss_reader.h"
 #include "input/load_run.h"
 #include "input/satnogs_reader.h"
@@ -117,13 +118,13 @@ TEST_F(SatnogsReaderTest, MalformedLinesAndOtherLengthsAreCountedNotDecoded) {
                                 FrameLine("2023-01-02 23:14:09", 2) + "00\n" +  // 221 bytes
                                 "2023-01-02 23:14:10|" + std::string(440, 'Z') + "\n" +
                                 std::string(10000, 'A') + "\n" +  // longer than any line
-                                "2023-01-02 23:14\r 11|00\n" +    // a CR inside the line
+                                "2023-01-02 23:14\r 11|00\n" +    // a CR ends a line
                                 FrameLine("2023-01-02 23:14:12", 3) + "\n";
     const ReadResult result = Read(content);
     ASSERT_TRUE(result.Ok());
     EXPECT_EQ(result.FramesStored, 2);
     EXPECT_EQ(result.FramesOfOtherLength, 2);
-    EXPECT_EQ(result.MalformedLines, 4);
+    EXPECT_EQ(result.MalformedLines, 5);
     EXPECT_EQ(result.FirstMalformedLine, 3);
     EXPECT_EQ(m_state->Store.Slot(2).Values[1], 3);
 }
@@ -132,6 +133,92 @@ TEST_F(SatnogsReaderTest, EmptyFileAndMissingFile) {
     EXPECT_EQ(Read("").FramesStored, 0);
     const ReadResult missing = LoadSatnogsFile(*m_state, m_dir.File("absent.txt"), m_observer);
     EXPECT_FALSE(missing.Ok());
+}
+
+// Text as a file of the given encoding: "utf8", "utf8-bom", "utf16le" or "utf16be" (those two
+// with their byte-order mark).
+std::string Encoded(std::string_view text, std::string_view encoding) {
+    if (encoding == "utf8")
+        return std::string(text);
+    if (encoding == "utf8-bom")
+        return "\xEF\xBB\xBF" + std::string(text);
+    const bool little = encoding == "utf16le";
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text) {
+        bytes.push_back(little ? c : '\0');
+        bytes.push_back(little ? '\0' : c);
+    }
+    return bytes;
+}
+
+struct EncodingCase {
+    std::string Encoding;
+    std::string LineEnd;
+};
+
+class ExportEncodings : public ::testing::TestWithParam<EncodingCase> {};
+
+// Editors on Windows save an export with a byte-order mark, in UTF-16, or with CR line ends; it
+// is still told by its first line and read line by line.
+TEST_P(ExportEncodings, AreDetectedAndReadAsSatnogs) {
+    const std::string& end = GetParam().LineEnd;
+    const std::string text = FrameLine("2023-01-02 23:14:07", 1) + end + end +
+                             FrameLine("2023-01-02 23:14:09", 2) + end + "garbage" + end;
+    test::TempDir dir;
+    const std::string path = dir.File("export.txt");
+    test::WriteFile(path, Encoded(text, GetParam().Encoding));
+    ASSERT_EQ(DetectInputFormat(path), InputFormat::Satnogs);
+    auto state = std::make_unique<model::AppState>();
+    test::RecordingObserver observer;
+    const ReadResult result = LoadSatnogsFile(*state, path, observer);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.FramesStored, 2);
+    EXPECT_EQ(result.MalformedLines, 1);
+    EXPECT_EQ(result.FirstMalformedLine, 4);
+    ASSERT_EQ(state->Store.FrameCount(), 2);
+    EXPECT_EQ(state->Store.Slot(1).Timestamp, "02.01.2023 23:14:07.000 UTC");
+    EXPECT_EQ(state->Store.Slot(2).Values[1], 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Satnogs, ExportEncodings,
+    ::testing::Values(EncodingCase{"utf8", "\r"}, EncodingCase{"utf8-bom", "\n"},
+                      EncodingCase{"utf8-bom", "\r\n"}, EncodingCase{"utf8-bom", "\r"},
+                      EncodingCase{"utf16le", "\r\n"}, EncodingCase{"utf16le", "\r"},
+                      EncodingCase{"utf16be", "\n"}, EncodingCase{"utf16be", "\r\n"}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : info.param.Encoding)
+            name += c == '-' ? '_' : c;
+        name += '_';
+        for (char c : info.param.LineEnd)
+            name += c == '\r' ? "CR" : "LF";
+        return name;
+    });
+
+TEST(ExportEncodings, CharactersPastAsciiAndByteOrderMarksCutShort) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string Bytes;
+        std::string Characters;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB", "\xEF\xBB"},  // the start of a mark only
+        {"\xEF\x41", "\xEF\x41"},
+        {"\xFF", "\xFF"},
+        {"\xFF\xFE\x41\x00\xE9\x00\x42"s, "A\x80"},  // é is not ASCII; an odd last byte ends it
+        {"\xFE\xFF\x00\x41\x20\xAC"s, "A\x80"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        ByteSource source;
+        source.OpenBytes(c.Bytes);
+        SatnogsCharacters characters(source);
+        std::string read;
+        for (int character = characters.Next(); character >= 0; character = characters.Next())
+            read.push_back(static_cast<char>(character));
+        EXPECT_EQ(read, c.Characters) << test::HexText(test::Bytes(c.Bytes.begin(), c.Bytes.end()));
+    }
 }
 
 struct DetectionCase {

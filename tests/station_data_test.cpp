@@ -131,35 +131,6 @@ TEST(FrameIntake, DuplicatesAreSkippedButAFrameLostToAFullStoreWasNotKept) {
     EXPECT_EQ(state->Store.FrameCount(), model::FrameCapacity);
 }
 
-struct TimeCase {
-    std::string Text;
-    std::optional<std::int64_t> Milliseconds;
-};
-
-void PrintTo(const TimeCase& c, std::ostream* os) {
-    *os << '"' << c.Text << '"';
-}
-
-class TimestampTimes : public ::testing::TestWithParam<TimeCase> {};
-
-TEST_P(TimestampTimes, MillisecondsSince1970) {
-    EXPECT_EQ(input::TimestampMilliseconds(GetParam().Text), GetParam().Milliseconds);
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, TimestampTimes,
-                         ::testing::Values(TimeCase{"18.03.2021 12:54:56.123 UTC", 1616072096123},
-                                           TimeCase{"18.03.2021 12:54:56 UTC", 1616072096000},
-                                           TimeCase{"01.01.1970 00:00:00.000 UTC", 0},
-                                           TimeCase{"31.12.1969 23:59:59.999 UTC", -1},
-                                           TimeCase{"29.02.2000 23:59:59.000 UTC", 951868799000},
-                                           TimeCase{"01.03.2100 00:00:00.000 UTC", 4107542400000},
-                                           TimeCase{"29.02.2100 00:00:00.000 UTC", std::nullopt},
-                                           TimeCase{"18.03.2021 12:54:56.123", std::nullopt},
-                                           TimeCase{"18.03.2021 12:54:56.12 UTC", std::nullopt},
-                                           TimeCase{"RX 18.03.2021 12:54:56.123 UTC", std::nullopt},
-                                           TimeCase{"18.03.2021 24:00:00.000 UTC", std::nullopt},
-                                           TimeCase{"", std::nullopt}));
-
 // Every binary time-stamp record's text reads back as its milliseconds.
 TEST(TimestampTimes, ReadBackTheFormOfBinaryRecords) {
     for (std::uint64_t ms :

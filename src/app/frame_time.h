@@ -7,7 +7,7 @@
 
 namespace orvella::app {
 
-// Seconds since 1970-01-01 00:00:00 UTC of a time stamp "DD.MM.YYYY hh:mm:ss[.mmm][ UTC]", with
+// Seconds since 1970-01-01 00:00:00 UTC of a time stamp as input::ParseTimestamp reads it, with
 // the milliseconds as the fraction; nullopt for any other text (an empty stamp, a station's own
 // free text) or an impossible date or time.
 std::optional<double> TimestampSeconds(std::string_view timestamp);

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "app/interrupt_cleanup.h"
 
@@ -43,12 +45,36 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a chain of symbolic links ends at, which need not exist yet; nothing for a loop.
+// The descriptor that a name of an open descriptor stands for: /dev/stdout, /dev/stderr,
+// /dev/stdin, /dev/fd/N or /proc/self/fd/N. Such a name is a link to whatever the descriptor is
+// open on, "pipe:[4026]" for a pipe; following it would replace a file that the shell opened for
+// appending, and find no file at all for a pipe.
+std::optional<int> NamedDescriptor(std::string_view path) {
+    constexpr std::string_view Streams[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (path == Streams[fd])
+            return fd;
+    }
+    for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!path.starts_with(folder))
+            continue;
+        const std::string_view digits = path.substr(folder.size());
+        int fd = -1;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() &&
+            fd >= 0)
+            return fd;
+    }
+    return std::nullopt;
+}
+
+// The file a chain of symbolic links ends at, which need not exist yet; nothing for a loop. The
+// chain stops at the name of a descriptor.
 std::optional<std::string> FollowLinks(std::string path) {
     namespace fs = std::filesystem;
     for (int hop = 0; hop < MaxLinkHops; ++hop) {
         std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)))
+        if (NamedDescriptor(path) || !fs::is_symlink(fs::symlink_status(path, error)))
             return path;
         const fs::path target = fs::read_symlink(path, error);
         if (error)
@@ -99,6 +125,10 @@ AtomicFileSink::AtomicFileSink(std::string targetPath) {
         return;
     }
     m_targetPath = *resolved;
+    if (const auto fd = NamedDescriptor(m_targetPath)) {
+        OpenDescriptor(*fd);
+        return;
+    }
     struct stat existing {};
     if (::stat(m_targetPath.c_str(), &existing) != 0 || S_ISREG(existing.st_mode)) {
         OpenTemporaryFile();
@@ -137,6 +167,21 @@ void AtomicFileSink::OpenTemporaryFile() {
 void AtomicFileSink::OpenDirectly(mode_t type) {
     const int fd = S_ISSOCK(type) ? ConnectSocket(m_targetPath)
                                   : ::open(m_targetPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = ErrnoText();
+        return;
+    }
+    m_file = ::fdopen(fd, "wb");
+    if (m_file == nullptr) {
+        m_error = ErrnoText();
+        ::close(fd);
+    }
+}
+
+void AtomicFileSink::OpenDescriptor(int namedFd) {
+    // A copy of the descriptor, so that closing the sink leaves it open; writes go where the
+    // descriptor stands, at its end when it was opened for appending.
+    const int fd = ::fcntl(namedFd, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) {
         m_error = ErrnoText();
         return;

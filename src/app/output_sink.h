@@ -4,7 +4,9 @@
 // or a power cut never leaves a half-written file under the target's name and never destroys the
 // file that was there. A target that is a symbolic link replaces the file the link points to; a
 // target that is a device, a FIFO or a socket is written directly, as such a file cannot be
-// replaced. A replaced file keeps its permission bits, except set-user-ID and set-group-ID.
+// replaced. A replaced file keeps its permission bits, except set-user-ID and set-group-ID. The
+// names of open descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) are written
+// through the descriptor as it is, never replaced: "-o /dev/stdout >> log" appends to the log.
 
 #include <sys/types.h>
 
@@ -39,6 +41,7 @@ public:
 private:
     void OpenTemporaryFile();
     void OpenDirectly(mode_t type);
+    void OpenDescriptor(int namedFd);
     void Discard();
 
     std::string m_targetPath;  // the file written: the target with its symbolic links followed

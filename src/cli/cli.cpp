@@ -52,7 +52,8 @@ constexpr const char* UsageText =
     "  --format kiss|log|satnogs\n"
     "                     read every file as a KISS capture, a hex log or a SatNOGS export\n"
     "                     (YYYY-MM-DD HH:MM:SS|HEX lines); by default a file whose first\n"
-    "                     non-empty line has the SatNOGS form is one, a .kss extension (any\n"
+    "                     non-empty line has the SatNOGS form is one (standard input too;\n"
+    "                     UTF-8 or UTF-16 with a byte-order mark), a .kss extension (any\n"
     "                     case) means KISS and anything else a hex log\n"
     "  --all              csv, jsonl, influx: every frame of every file, written as it is read\n"
     "                     (constant memory); csv's default output is named after the last file\n"
@@ -71,17 +72,19 @@ constexpr const char* UsageText =
     "                     redirects are not followed; SSL_CERT_FILE names the CA certificates\n"
     "                     to trust\n"
     "  --slot N           the frame the report shows (default 1)\n"
-    "  -o OUT             the output file; '-' writes to standard output\n"
+    "  -o OUT             the output file; '-' writes to standard output, as do\n"
+    "                     /dev/stdout, /dev/fd/1 and the like, written as they are open\n"
     "  --partial          when a file cannot be read, still write the frames read before it\n"
     "  -h, --help         this text\n"
     "\n"
     "Numbers use the decimal sign of the locale (LC_ALL, LC_NUMERIC, LANG); a sign that\n"
     "Windows-1252 cannot hold is written as '.', with a warning.\n"
     "\n"
-    "The output never replaces one of the files read (hard and symbolic links included). An\n"
-    "output file is written under a temporary name in its folder and renamed into place when\n"
-    "complete; an output that is a symbolic link replaces the file it points to; a device, FIFO\n"
-    "or socket is written directly. SIGINT, SIGTERM and SIGHUP remove the temporary file.\n"
+    "The output never replaces one of the files read (hard and symbolic links included) and\n"
+    "is never written to standard output redirected to one of them. An output file is written\n"
+    "under a temporary name in its folder and renamed into place when complete; an output that\n"
+    "is a symbolic link replaces the file it points to; a device, FIFO or socket is written\n"
+    "directly. SIGINT, SIGTERM and SIGHUP remove the temporary file.\n"
     "\n"
     "Warnings on standard error: a file read as a hex log that holds binary bytes (likely a\n"
     "KISS capture), a file read as KISS that holds no KISS frame, frames dropped beyond 10000.\n"
@@ -205,7 +208,11 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
 std::vector<input::InputFile> InputFiles(const Options& options) {
     std::vector<input::InputFile> files;
     for (const std::string& path : options.Files) {
-        files.push_back({path, options.Format ? *options.Format : input::DetectInputFormat(path)});
+        if (options.Format) {
+            files.push_back({path, *options.Format, {}});
+        } else {
+            files.push_back(input::DetectInput(path));
+        }
     }
     return files;
 }
@@ -287,11 +294,7 @@ std::optional<std::string> WriteOutput(const Options& options, const model::AppS
 bool ReportRun(const Options& options, const input::LoadRunResult& run, std::FILE* err) {
     for (const std::string& warning : run.Warnings)
         std::fprintf(err, "orvella-decode: %s\n", warning.c_str());
-    if (run.FramesDropped > 0) {
-        std::fprintf(
-            err, "orvella-decode: the store holds %d frames; %lld further frames were dropped\n",
-            model::FrameCapacity, run.FramesDropped);
-    }
+    ReportDroppedFrames(run, options.Cmd != Command::Report, err);
     if (run.Complete())
         return true;
     std::fprintf(err, "orvella-decode: cannot read %s: %s\n",

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "input/timestamp.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::cli {
 
@@ -21,7 +22,7 @@ std::optional<std::int64_t> PointClock::TimeOf(const model::TelemetryFrame& fram
         return std::nullopt;
     }
     // The database keeps one point per frame type and time: a second one replaces the first.
-    auto& last = m_lastOfType[frame.Values[3] == 0.0 ? 0 : 1];
+    auto& last = m_lastOfType[frame.Values[model::FrameTypeIndex] == 0.0 ? 0 : 1];
     if (last == time)
         ++m_sharedTimes;
     last = time;

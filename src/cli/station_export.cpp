@@ -104,12 +104,7 @@ input::LoadRunResult ReadStationFrames(const StationRequest& request, model::Fra
 
 int ReportStationRun(const input::LoadRunResult& run, std::FILE* err) {
     ReportPassedOver(run, err);
-    if (run.FramesDropped > 0) {
-        std::fprintf(err,
-                     "orvella-decode: the store holds %d frames; %lld further frames were dropped "
-                     "(--all writes every frame)\n",
-                     model::FrameCapacity, run.FramesDropped);
-    }
+    ReportDroppedFrames(run, true, err);
     if (!run.Complete()) {
         std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(),
                      run.Error->c_str());
@@ -193,6 +188,15 @@ void ReportPassedOver(const input::LoadRunResult& run, std::FILE* err) {
     if (run.FramesDuplicate > 0) {
         std::fprintf(err, "orvella-decode: %lld duplicate frames skipped\n", run.FramesDuplicate);
     }
+}
+
+void ReportDroppedFrames(const input::LoadRunResult& run, bool allWritesThem, std::FILE* err) {
+    if (run.FramesDropped == 0)
+        return;
+    std::fprintf(err,
+                 "orvella-decode: the store holds %d frames; %lld further frames were dropped%s\n",
+                 model::FrameCapacity, run.FramesDropped,
+                 allWritesThem ? " (--all writes every frame)" : "");
 }
 
 int RunStationExport(const StationRequest& request, const std::string& decimalSign, std::FILE* out,

@@ -40,4 +40,8 @@ int ReportStationRun(const input::LoadRunResult& run, std::FILE* err);
 // What a load run passed over or skipped, one message per line on err.
 void ReportPassedOver(const input::LoadRunResult& run, std::FILE* err);
 
+// That frames were dropped because the store was full, if they were; allWritesThem adds that
+// --all would have written them (not for a report, which shows one frame).
+void ReportDroppedFrames(const input::LoadRunResult& run, bool allWritesThem, std::FILE* err);
+
 }  // namespace orvella::cli

@@ -3,6 +3,7 @@
 
 #include "decode/frame_layouts.h"
 
+#include "model/parameter_indices.h"
 #include "model/telemetry_frame.h"
 
 namespace orvella::decode {
@@ -40,8 +41,8 @@ constexpr CarriageTable ComputeCarriage() {
         carried[0][field.ValueIndex] = true;
     for (const LayoutField& field : FrameType1Layout)
         carried[1][field.ValueIndex] = true;
-    carried[0][FrameTypeValueIndex] = true;
-    carried[1][FrameTypeValueIndex] = true;
+    carried[0][model::FrameTypeIndex] = true;
+    carried[1][model::FrameTypeIndex] = true;
     return carried;
 }
 
@@ -51,7 +52,7 @@ constexpr CarriageTable Carried = ComputeCarriage();
 constexpr bool EachValueCarriedOnce() {
     for (int index = 0; index < model::ParameterCount; ++index) {
         const int carriers = int{Carried[0][index]} + int{Carried[1][index]};
-        if (carriers != (index == FrameTypeValueIndex ? 2 : 1))
+        if (carriers != (index == model::FrameTypeIndex ? 2 : 1))
             return false;
     }
     return true;
@@ -68,7 +69,7 @@ bool LayoutCarries(int frameType, int index) noexcept {
 
 bool FrameCarries(const model::TelemetryFrame& frame, int index) noexcept {
     // The type is a single bit, so the value is 0 or 1.
-    const int frameType = frame.Values[FrameTypeValueIndex] != 0.0 ? 1 : 0;
+    const int frameType = frame.Values[model::FrameTypeIndex] != 0.0 ? 1 : 0;
     return LayoutCarries(frameType, index);
 }
 

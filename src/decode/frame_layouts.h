@@ -20,7 +20,6 @@ struct LayoutField {
 };
 
 inline constexpr std::size_t FrameTypeBit = 80;
-inline constexpr int FrameTypeValueIndex = model::FrameTypeIndex;
 
 // One table row: the value, its first bit, its width and its calibration.
 constexpr LayoutField Field(int index, int firstBit, int width, Calibration calibration) {

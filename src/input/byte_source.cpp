@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,9 +18,18 @@ ByteSource::~ByteSource() {
     Close();
 }
 
-std::optional<std::string> ByteSource::Open(const std::string& path) {
+std::optional<std::string> ByteSource::Open(const std::string& path, const ReadAhead& ahead) {
     if (path.empty())
         return std::string("no file name given");
+    auto error = OpenPath(path);
+    if (!error) {
+        m_ahead = ahead.Bytes;
+        m_aheadIsAll = ahead.HoldsAll;
+    }
+    return error;
+}
+
+std::optional<std::string> ByteSource::OpenPath(const std::string& path) {
     if (path == StandardInputName)
         return OpenDescriptor(STDIN_FILENO);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -27,6 +37,12 @@ std::optional<std::string> ByteSource::Open(const std::string& path) {
         return std::string(std::strerror(errno));
     m_ownsFd = true;
     return TakeDescriptor(fd);
+}
+
+void ByteSource::OpenBytes(std::string bytes) {
+    Close();
+    m_totalBytes = bytes.size();
+    m_ahead = std::move(bytes);
 }
 
 std::optional<std::string> ByteSource::OpenDescriptor(int fd) {
@@ -58,11 +74,22 @@ void ByteSource::Close() {
 }
 
 bool ByteSource::Refill() {
-    if (m_fd < 0)
-        return false;
     m_consumedBefore += m_end;
     m_pos = 0;
     m_end = 0;
+    if (!m_ahead.empty()) {
+        m_end = std::min(m_ahead.size(), m_buffer.size());
+        std::memcpy(m_buffer.data(), m_ahead.data(), m_end);
+        m_ahead.erase(0, m_end);
+        ++m_refills;
+        return true;
+    }
+    if (m_fd < 0)
+        return false;
+    if (m_aheadIsAll) {
+        Close();
+        return false;
+    }
     for (;;) {
         const ssize_t got = ::read(m_fd, m_buffer.data(), m_buffer.size());
         if (got > 0) {

@@ -18,6 +18,13 @@ inline constexpr std::string_view StandardInputName = "-";
 // How messages name path: "standard input" for StandardInputName, else the path itself.
 std::string InputName(const std::string& path);
 
+// Bytes already taken from an input that cannot be read twice (standard input from a pipe) to
+// tell its format; its reader reads them first.
+struct ReadAhead {
+    std::string Bytes;
+    bool HoldsAll = false;  // the input ended within them: reading again could wait for a user
+};
+
 class ByteSource {
 public:
     ByteSource() = default;
@@ -26,8 +33,10 @@ public:
     ~ByteSource();
 
     // Opens path for reading, or standard input for StandardInputName; on failure returns the
-    // reason (folders are refused).
-    std::optional<std::string> Open(const std::string& path);
+    // reason (folders are refused). The bytes of ahead come first.
+    std::optional<std::string> Open(const std::string& path, const ReadAhead& ahead = {});
+    // Reads bytes held in memory.
+    void OpenBytes(std::string bytes);
     // Reads fd, which stays open (standard input, a pipe handed over by the caller).
     std::optional<std::string> OpenDescriptor(int fd);
 
@@ -57,8 +66,12 @@ public:
 private:
     bool Refill();
 
+    std::optional<std::string> OpenPath(const std::string& path);
     std::optional<std::string> TakeDescriptor(int fd);
     void Close();
+
+    std::string m_ahead;  // bytes read before opening, handed out first
+    bool m_aheadIsAll = false;
 
     int m_fd = -1;
     bool m_ownsFd = false;

@@ -6,10 +6,11 @@ namespace orvella::input {
 
 std::optional<std::string> ReadInChunks(const std::string& path, LoadObserver& observer,
                                         int defaultParameter, const ChunkHandler& push,
-                                        const std::function<void()>& finish) {
+                                        const std::function<void()>& finish,
+                                        const ReadAhead& ahead) {
     observer.SetBusy(true);
     ByteSource source;
-    if (auto error = source.Open(path)) {
+    if (auto error = source.Open(path, ahead)) {
         observer.SetBusy(false);
         return error;
     }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "input/byte_source.h"
 #include "input/load_observer.h"
 
 namespace orvella::input {
@@ -18,9 +19,10 @@ using ChunkHandler = std::function<void(std::span<const std::uint8_t> chunk)>;
 // Opens path and hands every chunk of it to push, then calls finish at the end of the file (also
 // when reading failed there) and gives observer.FileLoaded(defaultParameter). A file that cannot
 // be opened gives no chunk, no finish and no notice. Returns the reason when the file could not
-// be opened or read to its end.
+// be opened or read to its end. The bytes of ahead come first.
 std::optional<std::string> ReadInChunks(const std::string& path, LoadObserver& observer,
                                         int defaultParameter, const ChunkHandler& push,
-                                        const std::function<void()>& finish);
+                                        const std::function<void()>& finish,
+                                        const ReadAhead& ahead = {});
 
 }  // namespace orvella::input

@@ -13,10 +13,9 @@ namespace orvella::input {
 namespace {
 
 constexpr std::size_t BinaryTimestampLength = 9;
-// A text record's time stamp is the 27 characters that end with its first "UTC".
-constexpr std::size_t TextTimestampLength = 27;
-// Other texts are kept up to this length: every frame after the record copies its time stamp, so
-// a crafted record of kilobytes would otherwise multiply into gigabytes of store and exports.
+// A text record without a date and time is kept up to this length: every frame after the record
+// copies its time stamp, so a crafted record of kilobytes would otherwise multiply into gigabytes
+// of store and exports.
 constexpr std::size_t MaxTimestampTextLength = 64;
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
@@ -37,17 +36,18 @@ void HandleTimestampRecord(model::AppState& state, std::span<const std::uint8_t>
         state.PendingTimestamp = FormatBinaryTimestamp(ReadBigEndian(frame.subspan(1, 8)));
         return;
     }
-    const std::string_view text = AsText(frame);
-    const std::size_t utc = text.find("UTC");
-    if (utc != std::string_view::npos && utc + 3 >= TextTimestampLength) {
-        state.PendingTimestamp.assign(
-            text.substr(utc + 3 - TextTimestampLength, TextTimestampLength));
+    // The same rule gives the same time stamp when a recording writes it back as a record, so
+    // a frame received live and read from its recording carry the same time.
+    const std::string_view text = AsText(frame).substr(1);
+    if (const auto stamp = FindTimestamp(text)) {
+        state.PendingTimestamp = FormatTimestamp(*stamp);
         return;
     }
-    // A shorter record, such as a date and time without milliseconds, is taken whole when it
-    // holds a year of this millennium ("20"): its text from the second byte on, cut to length.
-    if (text.find("20") != std::string_view::npos)
-        state.PendingTimestamp.assign(text.substr(1, MaxTimestampTextLength));
+    // A station's own text without a date is taken as it is when it holds a year of this
+    // millennium ("20") in the characters kept.
+    const std::string_view kept = text.substr(0, MaxTimestampTextLength);
+    if (kept.find("20") != std::string_view::npos)
+        state.PendingTimestamp.assign(kept);
 }
 
 }  // namespace
@@ -65,7 +65,8 @@ FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_
     return TakeFrame(state, bits, state.PendingTimestamp);
 }
 
-ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer) {
+ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer,
+                        const ReadAhead& ahead) {
     ReadResult result;
     decode::FrameBits bits;     // reused for every frame of the file
     long long framesFound = 0;  // of any kind: a file without any is no KISS capture
@@ -84,7 +85,7 @@ ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObs
             bytesRead += chunk.size();
             deframer.Push(chunk);
         },
-        [&] { deframer.Finish(); });
+        [&] { deframer.Finish(); }, ahead);
     if (framesFound == 0 && bytesRead > 0)
         result.Warning = "no KISS frame found in " + InputName(path);
     return result;

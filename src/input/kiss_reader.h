@@ -10,6 +10,7 @@
 #include <string>
 
 #include "decode/frame_bits.h"
+#include "input/byte_source.h"
 #include "input/frame_intake.h"
 #include "input/kiss_deframer.h"
 #include "input/load_observer.h"
@@ -29,6 +30,7 @@ FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_
                              std::size_t length, decode::FrameBits& bits);
 
 // Reads path into state.Store; gives observer.FileLoaded(3) at the end.
-ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer);
+ReadResult LoadKissFile(model::AppState& state, const std::string& path, LoadObserver& observer,
+                        const ReadAhead& ahead = {});
 
 }  // namespace orvella::input

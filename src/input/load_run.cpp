@@ -25,13 +25,13 @@ namespace {
 ReadResult ReadFile(model::AppState& state, const InputFile& file, LoadObserver& observer) {
     switch (file.Format) {
         case InputFormat::Kiss:
-            return LoadKissFile(state, file.Path, observer);
+            return LoadKissFile(state, file.Path, observer, file.Ahead);
         case InputFormat::Satnogs:
-            return LoadSatnogsFile(state, file.Path, observer);
+            return LoadSatnogsFile(state, file.Path, observer, file.Ahead);
         case InputFormat::Log:
             break;
     }
-    return LoadLogFile(state, file.Path, observer);
+    return LoadLogFile(state, file.Path, observer, file.Ahead);
 }
 
 void AddNotes(const std::string& path, const ReadResult& read,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/byte_source.h"
 #include "input/input_format.h"
 #include "input/load_observer.h"
 #include "model/app_state.h"
@@ -15,7 +16,12 @@ namespace orvella::input {
 struct InputFile {
     std::string Path;
     InputFormat Format;
+    ReadAhead Ahead = {};  // what telling the format of standard input took from it
 };
+
+// path with the format that its content or its name tells (DetectInputFormat). Standard input
+// is told by its first line, which is read into Ahead unless standard input is a regular file.
+InputFile DetectInput(const std::string& path);
 
 struct LoadRunResult {
     int FilesRead = 0;                      // files read to their end

@@ -118,7 +118,8 @@ void LogLineToBits(std::string_view cleanedLine, decode::FrameBits& bits) {
         bits.AppendHexDigit(c);
 }
 
-ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer) {
+ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer,
+                       const ReadAhead& ahead) {
     ReadResult result;
     decode::FrameBits bits;  // reused for every line of the file
     LineSplitter lines([&](std::string_view line) {
@@ -149,7 +150,7 @@ ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObse
             }
             lines.Push(chunk);
         },
-        [&] { lines.Finish(); });
+        [&] { lines.Finish(); }, ahead);
     if (looksBinary)
         result.Warning = InputName(path) + " does not look like a hex log; is it a KISS capture?";
     return result;

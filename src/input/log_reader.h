@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "decode/frame_bits.h"
+#include "input/byte_source.h"
 #include "input/load_observer.h"
 #include "input/read_result.h"
 #include "model/app_state.h"
@@ -26,6 +27,7 @@ std::string CleanLogLine(std::string_view line);
 void LogLineToBits(std::string_view cleanedLine, decode::FrameBits& bits);
 
 // Reads path line by line into state.Store; gives observer.FileLoaded(33) at the end.
-ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer);
+ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer,
+                       const ReadAhead& ahead = {});
 
 }  // namespace orvella::input

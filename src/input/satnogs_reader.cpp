@@ -1,10 +1,9 @@
 #include "input/satnogs_reader.h"
 
-#include <cstdio>
-
 #include "decode/frame_bits.h"
 #include "input/byte_source.h"
 #include "input/frame_intake.h"
+#include "input/timestamp.h"
 #include "model/parameter_indices.h"
 
 namespace orvella::input {
@@ -45,28 +44,14 @@ int Number(std::string_view text, std::size_t at, std::size_t digits) {
     return value;
 }
 
-int DaysInMonth(int year, int month) {
-    constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : Days[month - 1];
-}
-
 // The KISS form of the date and time at the start of text, or nothing for an impossible date.
 std::optional<std::string> KissTimestamp(std::string_view text) {
-    const int year = Number(text, 0, 4);
-    const int month = Number(text, 5, 2);
-    const int day = Number(text, 8, 2);
-    const int hour = Number(text, 11, 2);
-    const int minute = Number(text, 14, 2);
-    const int second = Number(text, 17, 2);
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59) {
+    const DateTime time{Number(text, 0, 4),  Number(text, 5, 2),  Number(text, 8, 2),
+                        Number(text, 11, 2), Number(text, 14, 2), Number(text, 17, 2)};
+    const auto seconds = CivilSeconds(time);
+    if (!seconds)
         return std::nullopt;
-    }
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d.000 UTC", day, month, year,
-                  hour, minute, second);
-    return std::string(stamp);
+    return FormatTimestamp({*seconds * 1000, true});
 }
 
 bool IsHex(std::string_view text) {
@@ -93,8 +78,6 @@ public:
     }
 
     void EndLine() {
-        if (!m_line.empty() && m_line.back() == '\r')
-            m_line.pop_back();  // the CR of a CR LF line end
         ++m_lineNumber;
         HandleLine();
         m_line.clear();
@@ -145,6 +128,49 @@ private:
 
 }  // namespace
 
+int SatnogsCharacters::Next() {
+    if (m_encoding == Encoding::Unknown)
+        ReadByteOrderMark();
+    if (m_heldCount > 0) {
+        const int byte = m_held[0];
+        m_held = {m_held[1], m_held[2], -1};
+        --m_heldCount;
+        return byte;
+    }
+    if (m_encoding == Encoding::Utf8)
+        return m_source.Next();
+    const int first = m_source.Next();
+    const int second = m_source.Next();
+    if (first < 0 || second < 0)
+        return -1;
+    const int unit = m_encoding == Encoding::Utf16Le ? first | second << 8 : first << 8 | second;
+    return unit < 0x80 ? unit : NotAscii;
+}
+
+void SatnogsCharacters::ReadByteOrderMark() {
+    m_encoding = Encoding::Utf8;
+    const int first = m_source.Next();
+    if (first == 0xFF || first == 0xFE) {
+        const int second = m_source.Next();
+        if (first + second == 0xFF + 0xFE) {
+            m_encoding = first == 0xFF ? Encoding::Utf16Le : Encoding::Utf16Be;
+            return;
+        }
+        m_held = {first, second, -1};
+        m_heldCount = 2;
+    } else if (first == 0xEF) {
+        const int second = m_source.Next();
+        const int third = second == 0xBB ? m_source.Next() : -1;
+        if (third == 0xBF)
+            return;
+        m_held = {first, second, third};
+        m_heldCount = second == 0xBB ? 3 : 2;
+    } else {
+        m_held = {first, -1, -1};
+        m_heldCount = 1;
+    }
+}
+
 bool StartsLikeSatnogs(std::string_view line) {
     const std::string_view text = Trimmed(line);
     return MatchesDatePattern(text) && text.size() > DatePattern.size() &&
@@ -164,26 +190,29 @@ std::optional<SatnogsLine> ParseSatnogsLine(std::string_view line) {
     return SatnogsLine{std::move(*stamp), hex};
 }
 
-ReadResult LoadSatnogsFile(model::AppState& state, const std::string& path,
-                           LoadObserver& observer) {
+ReadResult LoadSatnogsFile(model::AppState& state, const std::string& path, LoadObserver& observer,
+                           const ReadAhead& ahead) {
     ReadResult result;
     observer.SetBusy(true);
     ByteSource source;
-    if (auto error = source.Open(path)) {
+    if (auto error = source.Open(path, ahead)) {
         observer.SetBusy(false);
         result.Error = std::move(error);
         return result;
     }
     SatnogsLineReader reader(state, result);
+    SatnogsCharacters characters(source);
     std::uint64_t reportedRefills = 0;
-    for (int byte = source.Next(); byte >= 0; byte = source.Next()) {
-        const char c = static_cast<char>(byte);
-        if (c == '\n') {
+    bool afterCr = false;  // the LF of a CR LF ends no further line
+    for (int character = characters.Next(); character >= 0; character = characters.Next()) {
+        const char c = static_cast<char>(character);
+        if (c == '\r' || (c == '\n' && !afterCr)) {
             reader.EndLine();
             observer.ProcessPendingEvents();
-        } else {
+        } else if (c != '\n') {
             reader.Add(c);
         }
+        afterCr = c == '\r';
         if (source.RefillCount() != reportedRefills) {
             reportedRefills = source.RefillCount();
             observer.Progress(source.BytesRead(), source.TotalBytes());

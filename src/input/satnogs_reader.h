@@ -4,14 +4,17 @@
 // bytes is a telemetry frame whose last 204 bytes are the payload; it carries the line's time in
 // the form of the KISS time stamps ("02.01.2023 23:14:07.000 UTC"). Frames of other lengths are
 // passed over, and lines of another form are counted, both without stopping the file. Blank
-// lines are skipped; lines end at LF or CR LF, the last one may have no end.
+// lines are skipped; lines end at LF, CR LF or CR, the last one may have no end. The file is
+// UTF-8 (ASCII), with or without a byte-order mark, or UTF-16 with one, as editors save it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "input/byte_source.h"
 #include "input/load_observer.h"
 #include "input/read_result.h"
 #include "model/app_state.h"
@@ -28,6 +31,27 @@ struct SatnogsLine {
     std::string_view Hex;   // the frame's digits, an even number of them
 };
 
+// The characters of an export read from source: a UTF-8 byte-order mark is passed over, one of
+// UTF-16 (either byte order) makes every two bytes one character. A character past ASCII comes
+// as NotAscii, which no line of an export holds.
+class SatnogsCharacters {
+public:
+    static constexpr int NotAscii = 0x80;
+
+    explicit SatnogsCharacters(ByteSource& source) : m_source(source) {}
+    // The next character, -1 at the end.
+    int Next();
+
+private:
+    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+    void ReadByteOrderMark();
+
+    ByteSource& m_source;
+    Encoding m_encoding = Encoding::Unknown;
+    std::array<int, 3> m_held{-1, -1, -1};  // bytes read in looking for a byte-order mark
+    int m_heldCount = 0;
+};
+
 // The parts of one line without its line end, or nothing when it has not the SatNOGS form.
 // Blanks around the line are allowed.
 std::optional<SatnogsLine> ParseSatnogsLine(std::string_view line);
@@ -38,6 +62,7 @@ bool StartsLikeSatnogs(std::string_view line);
 
 // Reads path line by line; gives observer.FileLoaded(3) at the end, as after a KISS capture,
 // since both carry time stamps.
-ReadResult LoadSatnogsFile(model::AppState& state, const std::string& path, LoadObserver& observer);
+ReadResult LoadSatnogsFile(model::AppState& state, const std::string& path, LoadObserver& observer,
+                           const ReadAhead& ahead = {});
 
 }  // namespace orvella::input

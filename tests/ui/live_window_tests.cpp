@@ -119,9 +119,8 @@ QStringList PressureLines(const orvella::model::TelemetryFrame& frame) {
 }
 
 int LastType0Slot(const orvella::model::FrameStore& store) {
-    constexpr int FrameTypeIndex = 3;
     for (int slot = store.FrameCount(); slot >= 1; --slot) {
-        if (store.Slot(slot).Values[FrameTypeIndex] == 0)
+        if (store.Slot(slot).Values[orvella::model::FrameTypeIndex] == 0)
             return slot;
     }
     return 0;

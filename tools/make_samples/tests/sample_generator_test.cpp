@@ -22,6 +22,7 @@
 #include "make_samples/payload_encoder.h"
 #include "make_samples/sample_files.h"
 #include "model/app_state.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::make_samples {
 namespace {
@@ -48,7 +49,7 @@ std::unique_ptr<model::AppState> Load(const std::string& path, input::InputForma
 std::vector<const model::TelemetryFrame*> FramesOfType(const model::FrameStore& store, int type) {
     std::vector<const model::TelemetryFrame*> frames;
     for (int slot = 1; slot <= store.FrameCount(); ++slot) {
-        if (store.Slot(slot).Values[3] == type)
+        if (store.Slot(slot).Values[model::FrameTypeIndex] == type)
             frames.push_back(&store.Slot(slot));
     }
     return frames;
@@ -124,7 +125,7 @@ TEST(SampleEncoder, PayloadDecodesToTheEncodedFields) {
         model::FrameStore store;
         ASSERT_TRUE(decode::DecodeFrame(store, bits, ""));
         const model::TelemetryFrame& frame = store.Slot(1);
-        EXPECT_EQ(frame.Values[3], type);
+        EXPECT_EQ(frame.Values[model::FrameTypeIndex], type);
         for (const decode::LayoutField& field :
              type == 0 ? Fields(decode::FrameType0Layout) : Fields(decode::FrameType1Layout)) {
             const std::uint32_t raw = RawForValue(field, wanted[field.ValueIndex]);
