@@ -204,6 +204,22 @@ TEST(LimitsFile, TextReadsBackAsTheSameTable) {
     EXPECT_EQ(file.Table.Of(18)->YellowHigh, std::nullopt);
 }
 
+TEST(LimitsFile, TableKeepsTheIndicesWithLimitsInOrder) {
+    LimitsTable table;
+    EXPECT_TRUE(table.Empty());
+    table.Set(Voltage1, BatteryLimits());
+    table.Set(15, BatteryLimits());
+    table.Set(Voltage1, BatteryLimits());
+    table.Set(200, BatteryLimits());
+    EXPECT_THAT(table.Indices(), ::testing::ElementsAre(15, Voltage1, 200));
+    table.Set(15, ParameterLimits{});  // no side: no limits
+    table.Clear(200);
+    EXPECT_THAT(table.Indices(), ::testing::ElementsAre(Voltage1));
+    EXPECT_EQ(table.Of(15), nullptr);
+    table.Clear(Voltage1);
+    EXPECT_TRUE(table.Empty());
+}
+
 TEST(LimitsEvents, JsonKeysInOrder) {
     LimitEvent event{17,   "18.03.2021 10:21:41.042 UTC", Voltage1, 3398.2, LimitState::RedLow,
                      3400, LimitState::YellowLow};
