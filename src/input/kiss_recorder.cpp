@@ -19,13 +19,57 @@ KissRecorder::~KissRecorder() {
     Close();
 }
 
+namespace {
+
+constexpr const char* FifoRefusal = "a FIFO (named pipe) cannot hold a recording; give a file";
+
+std::optional<std::string> AccessProblem(const std::string& path, int mode) {
+    if (::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0)
+        return std::nullopt;
+    return std::string(std::strerror(errno));
+}
+
+}  // namespace
+
+std::optional<std::string> KissRecorder::Check(const std::string& path) {
+    if (path.empty())
+        return std::string("no file name given");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISFIFO(info.st_mode))
+            return std::string(FifoRefusal);
+        if (S_ISDIR(info.st_mode))
+            return std::string(std::strerror(EISDIR));
+        return AccessProblem(path, W_OK);
+    }
+    if (errno != ENOENT)
+        return std::string(std::strerror(errno));
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos
+                                   ? std::string(".")
+                                   : path.substr(0, std::max<std::size_t>(slash, 1));
+    return AccessProblem(folder, W_OK | X_OK);
+}
+
 std::optional<std::string> KissRecorder::Open(const std::string& path) {
     Close();
     if (path.empty())
         return std::string("no file name given");
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (m_fd < 0)
+    // O_NONBLOCK: opening a FIFO for writing would otherwise wait for a reader, deaf to signals.
+    if (const auto problem = Check(path))
+        return problem;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
         return std::string(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+        ::close(fd);
+        return std::string(FifoRefusal);
+    }
+    // A device such as a serial line is written as a file is: every byte, waiting if need be.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_fd = fd;
     m_lastSync = std::chrono::steady_clock::now();
     return std::nullopt;
 }

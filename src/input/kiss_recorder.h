@@ -29,7 +29,12 @@ public:
     KissRecorder& operator=(const KissRecorder&) = delete;
     ~KissRecorder();
 
+    // Whether Open(path) would succeed, without creating anything: the file exists and may be
+    // written, or its folder exists and a file may be made in it; else the reason. A FIFO is
+    // refused: its reader would hold up reception, and opening it waits for a reader.
+    static std::optional<std::string> Check(const std::string& path);
     // Opens path for appending, creating the file (not its folder); returns the reason it cannot.
+    // Never waits: a FIFO that appeared at path is refused as Check refuses it.
     std::optional<std::string> Open(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
 
