@@ -300,9 +300,14 @@ public:
             if (lines == nullptr)
                 return;
             app::AppendJsonLine(*lines, number, frame);
-            // A long burst goes out in pieces that stay in the processor's cache.
-            if (m_out.Waiting() >= LinesPiece && !m_out.Stalled())
+            // A long burst goes out in pieces that stay in the processor's cache. A reader on
+            // another core takes them as they come, so another piece is offered even while the
+            // pipe was full a moment ago: waiting for the loop to say it has room would let a
+            // burst outrun any reader.
+            if (m_out.Waiting() >= m_nextPieceAt) {
                 WriteLines();
+                m_nextPieceAt = m_out.Waiting() + LinesPiece;
+            }
         });
     }
 
@@ -448,6 +453,7 @@ private:
             m_database->Flush();
         m_flushQueued = false;
         WriteLines();
+        m_nextPieceAt = m_out.Waiting() + LinesPiece;
     }
 
     void WriteLines() {
@@ -470,6 +476,7 @@ private:
     std::string m_databaseName;
     std::string m_point;
     long long m_frameNumber = 0;
+    std::size_t m_nextPieceAt = LinesPiece;  // the lines waiting when the next piece is offered
     bool m_draining = false;
     bool m_flushQueued = false;
     bool m_outputFailed = false;
