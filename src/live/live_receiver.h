@@ -45,7 +45,7 @@ class LiveReceiver : public QObject {
 public:
     // recordingPath empty: no recording; otherwise frames are appended to it, the file created
     // when the first frame arrives (its folder must exist). Every telemetry frame goes to sink,
-    // decoded, with the frame's number in the session given by TelemetryFramesReceived().
+    // decoded and stamped, in the order of arrival; the sink numbers them itself.
     LiveReceiver(SourceSpec source, QString recordingPath, model::FrameSink& sink,
                  QObject* parent = nullptr);
     ~LiveReceiver() override;
