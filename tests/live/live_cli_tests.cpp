@@ -116,6 +116,7 @@ private slots:
     void signalClosesTheRecordingAndExitsZero();
     void recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn();
     void serialPseudoTerminalUntilTheDeviceIsGone();
+    void stalledReaderStopsNeitherReceptionNorSignals_data();
     void stalledReaderStopsNeitherReceptionNorSignals();
     void fifoAsRecordingIsRefusedAtOnce();
     void signalBeforeAnyConnectionFailsAndLeavesNoRecording();
@@ -245,9 +246,18 @@ void LiveCliTests::serialPseudoTerminalUntilTheDeviceIsGone() {
     QVERIFY2(!live.err.contains("ioctl"), live.err.constData());
 }
 
+void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals_data() {
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("beyondTheBuffer");
+    QTest::newRow("far more than a pipe holds") << 400 << false;
+    QTest::newRow("more than the buffer holds") << 200000 << true;
+}
+
 // Standard output is a pipe that nobody reads: the frames are still all recorded, SIGINT still
 // ends the run at once, and the lines that could not be written are told.
 void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
+    QFETCH(int, frames);
+    QFETCH(bool, beyondTheBuffer);
     QTemporaryDir dir;
     const QString recording = dir.filePath("pass.kss");
     int pipeEnds[2];
@@ -258,9 +268,9 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
     LiveProcess live({tnc.Source(), "--record", recording}, [writeEnd] { ::dup2(writeEnd, 1); });
     ::close(writeEnd);
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
-    constexpr int Frames = 400;  // far more JSON lines than a pipe holds
-    tnc.Send(test::KissCaptureOfBootCounters(1, Frames), 4000);
-    QVERIFY(QTest::qWaitFor([&] { return FramesIn(recording) == Frames; }, Timeout));
+    tnc.Flood(test::KissCaptureOfBootCounters(1, frames));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, 4 * Timeout));
+    QVERIFY(QTest::qWaitFor([&] { return FramesIn(recording) == frames; }, 4 * Timeout));
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     live.Signal(SIGINT);
@@ -269,7 +279,9 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
     QCOMPARE(live.Finish(), 1);
     QVERIFY2(live.err.contains("JSON lines were lost: standard output was not read"),
              live.err.constData());
-    QCOMPARE(FramesIn(recording), Frames);
+    QVERIFY2(live.err.contains("(0 dropped beyond the buffer") != beyondTheBuffer,
+             live.err.constData());
+    QCOMPARE(FramesIn(recording), frames);
     ::close(pipeEnds[0]);
 }
 
