@@ -55,9 +55,10 @@ std::optional<std::string> KissRecorder::Open(const std::string& path) {
     Close();
     if (path.empty())
         return std::string("no file name given");
-    // O_NONBLOCK: opening a FIFO for writing would otherwise wait for a reader, deaf to signals.
     if (const auto problem = Check(path))
         return problem;
+    // O_NONBLOCK: a FIFO put there since the check would otherwise wait for a reader, deaf to
+    // signals; it is refused below.
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
