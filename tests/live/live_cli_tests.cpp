@@ -249,8 +249,10 @@ void LiveCliTests::serialPseudoTerminalUntilTheDeviceIsGone() {
 void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals_data() {
     QTest::addColumn<int>("frames");
     QTest::addColumn<bool>("beyondTheBuffer");
-    QTest::newRow("far more than a pipe holds") << 400 << false;
-    QTest::newRow("more than the buffer holds") << 200000 << true;
+    QTest::addColumn<bool>("once");  // the source has closed: the lines wait for the reader
+    QTest::newRow("far more than a pipe holds") << 400 << false << false;
+    QTest::newRow("more than the buffer holds") << 200000 << true << false;
+    QTest::newRow("once, the source closed") << 400 << false << true;
 }
 
 // Standard output is a pipe that nobody reads: the frames are still all recorded, SIGINT still
@@ -258,6 +260,7 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals_data() {
 void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
     QFETCH(int, frames);
     QFETCH(bool, beyondTheBuffer);
+    QFETCH(bool, once);
     QTemporaryDir dir;
     const QString recording = dir.filePath("pass.kss");
     int pipeEnds[2];
@@ -265,12 +268,21 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
     const int writeEnd = pipeEnds[1];
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
-    LiveProcess live({tnc.Source(), "--record", recording}, [writeEnd] { ::dup2(writeEnd, 1); });
+    QStringList args{tnc.Source(), "--record", recording};
+    if (once)
+        args << "--once";
+    LiveProcess live(args, [writeEnd] { ::dup2(writeEnd, 1); });
     ::close(writeEnd);
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
     tnc.Flood(test::KissCaptureOfBootCounters(1, frames));
     QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, 4 * Timeout));
     QVERIFY(QTest::qWaitFor([&] { return FramesIn(recording) == frames; }, 4 * Timeout));
+    if (once) {
+        tnc.Drop();
+        QVERIFY(live.WaitForError("closed: "));
+        QTest::qWait(100);
+        QCOMPARE(live.process.state(), QProcess::Running);
+    }
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     live.Signal(SIGINT);
