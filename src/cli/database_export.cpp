@@ -236,9 +236,19 @@ LiveDatabase::LiveDatabase(const QUrl& url, std::FILE* err)
 
 LiveDatabase::~LiveDatabase() = default;
 
-void LiveDatabase::Take(const model::TelemetryFrame& frame) {
-    if (const auto time = m_impl->Clock.TimeOf(frame))
-        m_impl->Feed.Writer().Enqueue(PointLine(frame, *time, m_impl->Line));
+void LiveDatabase::Take(const model::TelemetryFrame& frame,
+                        const std::vector<app::LimitEvent>& events) {
+    const auto time = m_impl->Clock.TimeOf(frame);
+    if (!time)
+        return;
+    m_impl->Feed.Writer().Enqueue(PointLine(frame, *time, m_impl->Line));
+    if (events.empty())
+        return;
+    std::string& lines = m_impl->Line;
+    lines.clear();
+    for (const app::LimitEvent& event : events)
+        app::AppendInfluxLimitLine(lines, event, *time);
+    EnqueueLines(m_impl->Feed.Writer(), lines);
 }
 
 void LiveDatabase::Flush() {
