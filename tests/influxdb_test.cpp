@@ -320,6 +320,25 @@ TEST_F(RealInfluxDb, LimitEventsArePointsOfTheirOwnMeasurement) {
     }
 }
 
+// A bad row is reported once, though the helper that writes to the database reads the file
+// again, and the run ends with status 1 after the good rows' points are written.
+TEST_F(RealInfluxDb, BadLimitsRowIsReportedOnceAndFailsTheRun) {
+    ASSERT_TRUE(m_server.CreateDatabase("file"));
+    QTemporaryDir folder;
+    const QString limits = folder.filePath("limits.csv");
+    QFile file(limits);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Main Bus Curr,,,430,434,\nNo Such Parameter,1,,,,\n");
+    file.close();
+    const Decoder written = RunDecoder({"influx", "--limits", limits, "--influx-url",
+                                        WriteUrl("file"), ORVELLA_SAMPLES "/orvella-pass.kss"});
+    EXPECT_EQ(written.Status, 1);
+    EXPECT_EQ(written.Err.count("unknown parameter \"No Such Parameter\""), 1)
+        << written.Err.toStdString();
+    const QJsonObject count = m_server.Query("file", "SELECT count(value) FROM orvella_limits");
+    EXPECT_EQ(count["values"][0][1].toInt(), 6) << QJsonDocument(count).toJson().toStdString();
+}
+
 // Two frames of one type in the same millisecond are one point in the database: a live session
 // warns of it as the export does.
 TEST_F(RealInfluxDb, LivePointsThatReplaceOneAnotherAreReported) {

@@ -389,8 +389,12 @@ StationRequest StationRequestOf(const Options& options) {
 }
 
 // influx into a file or a database, with --limits the points of the limit events too.
+// databaseHere: toDatabase writes in this process; otherwise the helper that it hands the words
+// to reads the limits file and reports its rows, once.
 int RunInflux(Options& options, const std::string& decimalSign, std::FILE* out, std::FILE* err,
-              const std::function<int(const Options&)>& toDatabase) {
+              const std::function<int(const Options&)>& toDatabase, bool databaseHere) {
+    if (options.InfluxUrl && !databaseHere)
+        return toDatabase(options);
     bool problems = false;
     std::optional<app::LimitsTable> limits;
     if (options.LimitsPath) {
@@ -405,9 +409,11 @@ int RunInflux(Options& options, const std::string& decimalSign, std::FILE* out, 
     return problems && status == Success ? Failure : status;
 }
 
-// Runs the command of args in this process; toDatabase runs an export with --influx-url.
+// Runs the command of args in this process; toDatabase runs an export with --influx-url, in this
+// process when databaseHere.
 int RunCommand(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
-               std::FILE* err, const std::function<int(const Options&)>& toDatabase) {
+               std::FILE* err, const std::function<int(const Options&)>& toDatabase,
+               bool databaseHere) {
     if (!args.empty() && IsHelp(args.front())) {
         std::fputs(UsageText, out);
         return Success;
@@ -427,7 +433,7 @@ int RunCommand(const std::vector<std::string>& args, const std::string& decimalS
         return Success;
     }
     if (options.Cmd == Command::Influx)
-        return RunInflux(options, decimalSign, out, err, toDatabase);
+        return RunInflux(options, decimalSign, out, err, toDatabase, databaseHere);
     if (options.Cmd == Command::Limits || options.Cmd == Command::Summary) {
         LimitsCommand command{StationRequestOf(options), options.LimitsPath,
                               options.FailOnSeverity};
@@ -478,21 +484,23 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         return RunLiveElsewhere(args, decimalSign, out, err);
     if (!args.empty() && IsQtCommand(args.front()))
         return RunQtCommand(args, decimalSign, std::nullopt, out, err);
-    return RunCommand(args, decimalSign, out, err, [&](const Options& options) {
+    const auto toHelper = [&](const Options& options) {
         return RunQtCommand(WithoutOption(args, options.InfluxUrlArgument), decimalSign,
                             options.InfluxUrl, out, err);
-    });
+    };
+    return RunCommand(args, decimalSign, out, err, toHelper, false);
 }
 
 int RunCliInProcess(const std::vector<std::string>& args, const std::string& decimalSign,
                     std::FILE* out, std::FILE* err, DatabaseExport database) {
-    return RunCommand(args, decimalSign, out, err, [&](const Options& options) {
+    const auto toDatabase = [&](const Options& options) {
         if (database == nullptr) {
             std::fputs("orvella-decode: --influx-url is sent by orvella-decode-qt\n", err);
             return static_cast<int>(Failure);
         }
         return database(StationRequestOf(options), err);
-    });
+    };
+    return RunCommand(args, decimalSign, out, err, toDatabase, true);
 }
 
 }  // namespace orvella::cli
