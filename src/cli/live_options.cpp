@@ -1,6 +1,8 @@
 #include "cli/live_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "cli/option_reader.h"
 
@@ -14,10 +16,50 @@ std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
         return "--record and --record-folder exclude each other: one file, or a folder of them";
     if (options.SplitPause && options.RecordFolder.empty())
         return "--split-pause splits the files of --record-folder, which is not given";
+    if (!options.SidsUrl.empty() &&
+        (options.NoradId.empty() || options.Station.empty() || options.Latitude.empty()))
+        return "--sids-url needs --norad-id, --station and --locator: the server files each "
+               "frame under them";
+    if (options.SidsUrl.empty() && (!options.NoradId.empty() || !options.Latitude.empty()))
+        return "--norad-id and --locator go with --sids-url, which is not given";
     return std::nullopt;
 }
 
+// Decimal degrees ("-8.95564") as the digits given and the hemisphere's letter, or nothing.
+std::optional<std::string> Degrees(std::string_view text, double limit, char positive,
+                                   char negative) {
+    const bool south = !text.empty() && text.front() == '-';
+    if (south)
+        text.remove_prefix(1);
+    double value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const bool plainDigits = !text.empty() && text.front() != '+' && text.front() != '.' &&
+                             text.find_first_not_of("0123456789.") == std::string_view::npos;
+    if (error != std::errc() || stop != end || !plainDigits || value > limit)
+        return std::nullopt;
+    return std::string(text) + (south ? negative : positive);
+}
+
 }  // namespace
+
+bool IsStationName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+    });
+}
+
+std::optional<std::pair<std::string, std::string>> ParseLocator(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    auto latitude = Degrees(std::string_view(text).substr(0, comma), 90, 'N', 'S');
+    auto longitude = Degrees(std::string_view(text).substr(comma + 1), 180, 'E', 'W');
+    if (!latitude || !longitude)
+        return std::nullopt;
+    return std::pair{std::move(*latitude), std::move(*longitude)};
+}
 
 std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text) {
     long long count = 0;
@@ -85,6 +127,43 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             }
             options.InfluxUrl = *url;
             options.InfluxUrlArgument = words.Index();
+        } else if (word == "--sids-url") {
+            const auto url = words.Value();
+            if (!url || url->empty()) {
+                problem = "--sids-url takes the address of a SiDS telemetry endpoint";
+                return std::nullopt;
+            }
+            options.SidsUrl = *url;
+        } else if (word == "--norad-id") {
+            const auto id = words.Value();
+            if (!id || id->empty() || id->size() > 9 ||
+                id->find_first_not_of("0123456789") != std::string::npos) {
+                problem = "--norad-id takes the satellite's NORAD catalogue number";
+                return std::nullopt;
+            }
+            options.NoradId = *id;
+        } else if (word == "--station") {
+            const auto name = words.Value();
+            if (!name || !IsStationName(*name)) {
+                problem =
+                    "--station takes a name of letters, digits, '-' and '_' only (no "
+                    "'/', '+', '#' or blanks)" +
+                    (name ? ", not '" + *name + "'" : std::string());
+                return std::nullopt;
+            }
+            options.Station = *name;
+        } else if (word == "--locator") {
+            const auto text = words.Value();
+            const auto place = text ? ParseLocator(*text) : std::nullopt;
+            if (!place) {
+                problem =
+                    "--locator takes LAT,LON in decimal degrees, negative for south and "
+                    "west (49.73145,-8.95564), latitude up to 90, longitude up to 180" +
+                    (text ? ", not '" + *text + "'" : std::string());
+                return std::nullopt;
+            }
+            options.Latitude = place->first;
+            options.Longitude = place->second;
         } else if (!word.empty() && word[0] == '-') {
             problem = "unknown option '" + word + "'";
             return std::nullopt;
