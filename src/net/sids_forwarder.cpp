@@ -162,7 +162,9 @@ bool SidsForwarder::Open(QString& problem) {
             return false;
         }
         // A line cut short by a crash was never synced, so never sent: it is let go of.
-        for (const QByteArray& line : existing.readAll().split('\n')) {
+        QList<QByteArray> lines = existing.readAll().split('\n');
+        lines.removeLast();  // empty after the last "\n", or the cut line
+        for (const QByteArray& line : lines) {
             if (line.startsWith('-'))
                 m_frames.push_back({0, line.mid(1)});
         }
@@ -299,17 +301,31 @@ void SidsForwarder::Done() {
         m_dropping = false;
         emit DroppingEnded(m_dropped);
     }
-    if (!m_fileFailed && m_unsynced.isEmpty() &&
-        (m_frames.empty() || (m_doneBytes > CompactionBytes && m_doneBytes * 2 > m_fileSize))) {
-        QString problem;
-        if (!Compact(problem))
-            FileProblem(problem);
-    }
+    if (!m_fileFailed && m_unsynced.isEmpty())
+        LetGoOfSentLines();
     if (m_frames.empty()) {
         emit Idle();
         return;
     }
     SendNext();
+}
+
+// An empty queue empties the file; lines sent are otherwise let go of once they are most of a
+// large file.
+void SidsForwarder::LetGoOfSentLines() {
+    if (m_frames.empty()) {
+        if (::ftruncate(m_fd, 0) != 0) {
+            FileProblem(QStringLiteral("cannot empty the queue file %1: %2")
+                            .arg(m_settings.QueuePath, ErrnoText()));
+            return;
+        }
+        m_fileSize = 0;
+        m_doneBytes = 0;
+    } else if (m_doneBytes > CompactionBytes && m_doneBytes * 2 > m_fileSize) {
+        QString problem;
+        if (!Compact(problem))
+            FileProblem(problem);
+    }
 }
 
 void SidsForwarder::RetryLater(const QString& reason, std::optional<int> serverPauseMs) {

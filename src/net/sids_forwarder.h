@@ -108,6 +108,7 @@ private:
     void SendNext();
     void OnFinished(QNetworkReply* reply);
     void Done();
+    void LetGoOfSentLines();
     void RetryLater(const QString& reason, std::optional<int> serverPauseMs = {});
     void Stop(const QString& reason);
     void FileProblem(const QString& reason);

@@ -13,6 +13,7 @@
 
 #include "fake_influx_server.h"
 #include "kiss_test_tnc.h"
+#include "net/sids_forwarder.h"
 #include "test_support.h"
 
 using namespace orvella;
@@ -112,6 +113,9 @@ private slots:
     void eachFrameIsPostedWithExactFieldsAndRefusalsAreSetAside();
     void stalledOrFailingServerIsRetriedWhileReceptionGoesOn();
     void queueSurvivesAKillAndGoesFirstAndOneSessionHoldsIt();
+    void fullQueueDropsAndCountsFrames();
+    void framesLeftInTheFileGoFirstWithoutSentOrCutLines();
+    void redirectStopsForwardingAndKeepsTheFrames();
 };
 
 void SidsCliTests::unusableStationOrPlaceIsAUsageError_data() {
@@ -296,6 +300,85 @@ void SidsCliTests::queueSurvivesAKillAndGoesFirstAndOneSessionHoldsIt() {
         QCOMPARE(Form(server.Requests[sentBefore + i]).queryItemValue("frame", QUrl::FullyDecoded),
                  FrameHex(i + 3));
     QCOMPARE(QueueLines(state.path()).size(), 0);
+}
+
+namespace {
+
+net::SidsSettings ForwarderSettings(quint16 port, const QString& queuePath) {
+    net::SidsSettings settings;
+    settings.Url = QUrl(QStringLiteral("http://127.0.0.1:%1/api/telemetry/").arg(port));
+    settings.Station = {"99999", "home", "1N", "2E"};
+    settings.QueuePath = queuePath;
+    return settings;
+}
+
+QByteArray FileText(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+}  // namespace
+
+void SidsCliTests::fullQueueDropsAndCountsFrames() {
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    server.Script = {Answer(-1)};
+    auto settings = ForwarderSettings(server.Port(), state.filePath("queue"));
+    settings.QueueLimit = 3;
+    net::SidsForwarder forwarder(settings);
+    int droppingStarted = 0;
+    connect(&forwarder, &net::SidsForwarder::DroppingStarted, [&] { ++droppingStarted; });
+    QString problem;
+    QVERIFY2(forwarder.Open(problem), qPrintable(problem));
+    for (int i = 1; i <= 5; ++i)
+        forwarder.Take(Telemetry(i), 1000 * i);
+    forwarder.Flush();
+    QCOMPARE(forwarder.Waiting(), 3);
+    QCOMPARE(forwarder.Dropped(), 2);
+    QCOMPARE(droppingStarted, 1);
+    QCOMPARE(FileText(settings.QueuePath).count('\n'), 3);
+}
+
+// A line marked sent and a line a crash cut short are not sent again; the rest go in order.
+void SidsCliTests::framesLeftInTheFileGoFirstWithoutSentOrCutLines() {
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    const QString path = state.filePath("queue");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("+frame=sent\n-frame=first\n-frame=second\n-frame=cu");
+    file.close();
+    net::SidsForwarder forwarder(ForwarderSettings(server.Port(), path));
+    QString problem;
+    QVERIFY2(forwarder.Open(problem), qPrintable(problem));
+    QCOMPARE(forwarder.LeftFromBefore(), 2);
+    QCOMPARE(FileText(path), QByteArray("-frame=first\n-frame=second\n"));
+    forwarder.Flush();
+    QVERIFY(QTest::qWaitFor([&] { return forwarder.Waiting() == 0; }, Timeout));
+    QCOMPARE(server.Requests.size(), 2);
+    QCOMPARE(server.Requests[0].Body, QByteArray("frame=first"));
+    QCOMPARE(server.Requests[1].Body, QByteArray("frame=second"));
+    QCOMPARE(FileText(path), QByteArray());
+}
+
+// A redirect would take the token elsewhere: forwarding stops, the frame stays queued.
+void SidsCliTests::redirectStopsForwardingAndKeepsTheFrames() {
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    server.Script = {Answer(301, {}, "Location: http://127.0.0.1:1/elsewhere\r\n")};
+    net::SidsForwarder forwarder(ForwarderSettings(server.Port(), state.filePath("queue")));
+    QString stopped;
+    connect(&forwarder, &net::SidsForwarder::Stopped, [&](const QString& why) { stopped = why; });
+    QString problem;
+    QVERIFY2(forwarder.Open(problem), qPrintable(problem));
+    forwarder.Take(Telemetry(1), 1000);
+    forwarder.Flush();
+    QVERIFY(QTest::qWaitFor([&] { return forwarder.HasStopped(); }, Timeout));
+    QVERIFY2(stopped.contains("redirects are not followed"), qPrintable(stopped));
+    QCOMPARE(forwarder.Waiting(), 1);
+    QCOMPARE(FileText(state.filePath("queue")).count('\n'), 1);
+    QCOMPARE(server.Requests.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(SidsCliTests)
