@@ -1,9 +1,8 @@
 #include "cli/live_options.h"
 
-#include <algorithm>
 #include <charconv>
-#include <string_view>
 
+#include "app/station_place.h"
 #include "cli/option_reader.h"
 
 namespace orvella::cli {
@@ -25,41 +24,7 @@ std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
     return std::nullopt;
 }
 
-// Decimal degrees ("-8.95564") as the digits given and the hemisphere's letter, or nothing.
-std::optional<std::string> Degrees(std::string_view text, double limit, char positive,
-                                   char negative) {
-    const bool south = !text.empty() && text.front() == '-';
-    if (south)
-        text.remove_prefix(1);
-    double value = 0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    const bool plainDigits = !text.empty() && text.front() != '+' && text.front() != '.' &&
-                             text.find_first_not_of("0123456789.") == std::string_view::npos;
-    if (error != std::errc() || stop != end || !plainDigits || value > limit)
-        return std::nullopt;
-    return std::string(text) + (south ? negative : positive);
-}
-
 }  // namespace
-
-bool IsStationName(const std::string& name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '-' || c == '_';
-    });
-}
-
-std::optional<std::pair<std::string, std::string>> ParseLocator(const std::string& text) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        return std::nullopt;
-    auto latitude = Degrees(std::string_view(text).substr(0, comma), 90, 'N', 'S');
-    auto longitude = Degrees(std::string_view(text).substr(comma + 1), 180, 'E', 'W');
-    if (!latitude || !longitude)
-        return std::nullopt;
-    return std::pair{std::move(*latitude), std::move(*longitude)};
-}
 
 std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text) {
     long long count = 0;
@@ -144,7 +109,7 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             options.NoradId = *id;
         } else if (word == "--station") {
             const auto name = words.Value();
-            if (!name || !IsStationName(*name)) {
+            if (!name || !app::IsStationName(*name)) {
                 problem =
                     "--station takes a name of letters, digits, '-' and '_' only (no "
                     "'/', '+', '#' or blanks)" +
@@ -154,7 +119,7 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             options.Station = *name;
         } else if (word == "--locator") {
             const auto text = words.Value();
-            const auto place = text ? ParseLocator(*text) : std::nullopt;
+            const auto place = text ? app::ParseLocator(*text) : std::nullopt;
             if (!place) {
                 problem =
                     "--locator takes LAT,LON in decimal degrees, negative for south and "

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace orvella::cli {
@@ -26,14 +25,6 @@ struct LiveOptions {
     std::string Latitude;   // "49.73145N": the digits as given, and the hemisphere
     std::string Longitude;  // "8.95564W"
 };
-
-// Whether name may name a station: letters, digits, '-' and '_' only, as a topic level and a
-// form field take it.
-bool IsStationName(const std::string& name);
-
-// "LAT,LON" in decimal degrees, negative for south and west, as "49.73145N" and "8.95564W";
-// nothing for any other text or a place out of range.
-std::optional<std::pair<std::string, std::string>> ParseLocator(const std::string& text);
 
 // "15" (minutes), "90s", "15m", "2h"; nothing for any other text.
 std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text);
