@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include "fake_influx_server.h"
+#include "input/kiss_reader.h"
 #include "kiss_test_tnc.h"
 #include "net/sids_forwarder.h"
 #include "test_support.h"
@@ -38,6 +39,14 @@ QString FrameHex(int bootCounter) {
 
 QUrlQuery Form(const test::FakeInfluxServer::Request& request) {
     return QUrlQuery(QString::fromLatin1(request.Body));
+}
+
+// The telemetry frames a KISS capture holds, as the core's reader counts them.
+long long FramesIn(const QString& capture) {
+    auto state = std::make_unique<model::AppState>();
+    input::LoadObserver quiet;
+    const auto result = input::LoadKissFile(*state, capture.toStdString(), quiet);
+    return result.FramesStored + result.FramesDropped;
 }
 
 // orvella-decode live forwarding to server, with its state folder in stateHome.
@@ -223,7 +232,7 @@ void SidsCliTests::eachFrameIsPostedWithExactFieldsAndRefusalsAreSetAside() {
 }
 
 // The first post stalls, the retries meet a 500 and a lost connection: the frame is sent again
-// until accepted, in order, while every frame the TNC sends is printed at once.
+// until accepted, in order, while every frame the TNC sends is recorded and printed at once.
 void SidsCliTests::stalledOrFailingServerIsRetriedWhileReceptionGoesOn() {
     QTemporaryDir state;
     test::FakeInfluxServer server;
@@ -233,7 +242,8 @@ void SidsCliTests::stalledOrFailingServerIsRetriedWhileReceptionGoesOn() {
         server.Script.push_back(Answer(201));
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
-    SidsSession live(tnc.Source(), server.Port(), state.path());
+    const QString recording = state.filePath("pass.kss");
+    SidsSession live(tnc.Source(), server.Port(), state.path(), {"--record", recording});
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
     QVERIFY(QTest::qWaitFor([&] { return server.Requests.size() == 1; }, Timeout));
@@ -244,6 +254,7 @@ void SidsCliTests::stalledOrFailingServerIsRetriedWhileReceptionGoesOn() {
     QVERIFY(live.WaitForLines(Frames));
     QVERIFY2(sinceSent.elapsed() < 3000, qPrintable(QString::number(sinceSent.elapsed())));
     QCOMPARE(server.Requests.size(), 1);
+    QCOMPARE(FramesIn(recording), Frames);
     QVERIFY(QTest::qWaitFor([&] { return server.Requests.size() == Frames + 3; }, 4 * Timeout));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(Form(server.Requests[i]).queryItemValue("frame", QUrl::FullyDecoded), FrameHex(1));
