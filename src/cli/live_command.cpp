@@ -25,6 +25,7 @@
 #include "cli/database_export.h"
 #include "cli/limits_commands.h"
 #include "cli/live_options.h"
+#include "cli/live_sids.h"
 #include "input/recording_series.h"
 #include "live/live_receiver.h"
 #include "model/frame_sink.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr const char* LiveUsageText =
     "Usage: orvella-decode live SOURCE [--record FILE | --record-folder DIR [--split-pause TIME]]\n"
     "                           [--once] [--influx-url URL] [--limits FILE] [--events OUT]\n"
+    "                           [--sids-url URL --norad-id N --station NAME --locator LAT,LON]\n"
     "\n"
     "Prints one JSON line per telemetry frame as it arrives from a KISS source (the lines of\n"
     "jsonl; 'slot' numbers the frames of the session). Status messages go to standard error.\n"
@@ -71,6 +73,17 @@ constexpr const char* LiveUsageText =
     "                 without --limits the limits file of conf.ini; with --influx-url the\n"
     "                 events also go into the database as points of orvella_limits (tags\n"
     "                 parameter and state, fields value, limit and index, the frame's time)\n"
+    "  --sids-url URL --norad-id N --station NAME --locator LAT,LON\n"
+    "                 also post each frame to a SiDS telemetry endpoint (SatNOGS DB:\n"
+    "                 https://db.satnogs.org/api/telemetry/, or a team's own collector): the\n"
+    "                 AX.25 frame in hex, its time (time stamp, else reception), the satellite's\n"
+    "                 NORAD number, the station's NAME (letters, digits, '-' and '_') and place\n"
+    "                 (decimal degrees, negative for south and west: 49.73145,-8.95564); token\n"
+    "                 from SIDS_TOKEN. Frames wait in a queue file in $XDG_STATE_HOME/orvella\n"
+    "                 (~/.local/state/orvella) until the server took them, up to 100000;\n"
+    "                 a 5xx answer, no answer within 10 s or a lost connection is tried again\n"
+    "                 later, a 4xx answer sets the frame aside (shown and counted); frames\n"
+    "                 left by an earlier session are sent first; one session per queue file\n"
     "\n"
     "The recording is created when the first frame arrives; a FIFO is refused. Reception and\n"
     "recording never wait for standard output: lines its reader does not take yet wait in a\n"
@@ -80,9 +93,10 @@ constexpr const char* LiveUsageText =
     "the recording; a signal ignored at start (nohup) stays ignored. Exit status: 0 success;\n"
     "1 the source could not be opened or connected (with --once, or never before a signal), a\n"
     "serial device went away, the recording or the output could not be written, JSON lines\n"
-    "were lost to a standard output that was not read, or points were not written to the\n"
-    "database, the limits file had a bad row, or limit events were not written; 2 a usage\n"
-    "error.\n";
+    "were lost to a standard output that was not read, points were not written to the\n"
+    "database, the limits file had a bad row, limit events were not written, or frames were\n"
+    "refused by the SiDS server, dropped, or their forwarding stopped (frames still queued at\n"
+    "the end are no failure); 2 a usage error.\n";
 
 // Turns SIGINT, SIGTERM and SIGHUP into an event of the loop, so that the recording is closed
 // cleanly: the signals are blocked and read from a signalfd while the command runs. One that the
@@ -396,6 +410,18 @@ public:
         m_eventsOut = std::move(events);
     }
 
+    // Forwards every frame to a SiDS endpoint too, through a queue file that keeps them until
+    // the server took them; false after a message when the queue file cannot be had.
+    bool AddSids(const LiveOptions& options, const QUrl& url) {
+        m_sids = std::make_unique<LiveSids>(options, url, m_err);
+        if (!m_sids->Open())
+            return false;
+        m_receiver.SetRawFrameObserver(
+            [this](std::span<const std::uint8_t> ax25, std::string_view timestamp,
+                   qint64 receivedMs) { m_sids->Take(ax25, timestamp, receivedMs); });
+        return true;
+    }
+
     // Runs until the source ends or a termination signal arrives; returns the exit status.
     int Run() {
         TerminationSignals termination([this] {
@@ -414,9 +440,11 @@ public:
             m_loop.exec();
         }
         const bool databaseWritten = !m_database || m_database->Finish();
+        const bool framesForwarded = !m_sids || m_sids->Finish();
         const bool linesLost = ReportLostLines();
         const bool eventsLost = ReportLostEvents();
-        if (m_outputFailed || m_recordingFailed || linesLost || eventsLost || !databaseWritten)
+        if (m_outputFailed || m_recordingFailed || linesLost || eventsLost || !databaseWritten ||
+            !framesForwarded)
             return Failure;
         // Ended by a signal: a success once the source was reached.
         if (m_stoppedBySignal)
@@ -502,6 +530,8 @@ private:
         // The points go out with the lines: a TNC's frames one by one, a burst in one request.
         if (m_database)
             m_database->Flush();
+        if (m_sids)
+            m_sids->Flush();
         m_flushQueued = false;
         WriteLines();
         m_nextPieceAt = m_out.Waiting() + LinesPiece;
@@ -526,6 +556,7 @@ private:
     std::optional<app::LimitsMonitor> m_monitor;
     std::unique_ptr<EventsOutput> m_eventsOut;
     std::vector<app::LimitEvent> m_events;  // those of the frame being handed on
+    std::unique_ptr<LiveSids> m_sids;
     long long m_frameNumber = 0;
     std::size_t m_nextPieceAt = LinesPiece;  // the lines waiting when the next piece is offered
     bool m_draining = false;
@@ -596,6 +627,13 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
     }
     if (limits)
         session.AddLimits(*limits, std::move(events));
+    if (!options->SidsUrl.empty()) {
+        const auto url = CheckedSidsUrl(options->SidsUrl, err);
+        if (!url)
+            return UsageError;
+        if (!session.AddSids(*options, *url))
+            return Failure;
+    }
     const int status = session.Run();
     return limitsProblems && status == Success ? Failure : status;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/station_place.h"
 #include "cli/option_reader.h"
 
 namespace orvella::cli {
@@ -17,6 +18,12 @@ std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
     if (!options.LimitsPath.empty() && options.EventsPath.empty() && options.InfluxUrl.empty())
         return "--limits judges the frames for --events or --influx-url, neither of which is "
                "given";
+    if (!options.SidsUrl.empty() &&
+        (options.NoradId.empty() || options.Station.empty() || options.Latitude.empty()))
+        return "--sids-url needs --norad-id, --station and --locator: the server files each "
+               "frame under them";
+    if (options.SidsUrl.empty() && (!options.NoradId.empty() || !options.Latitude.empty()))
+        return "--norad-id and --locator go with --sids-url, which is not given";
     return std::nullopt;
 }
 
@@ -95,6 +102,43 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             (word == "--limits" ? options.LimitsPath : options.EventsPath) = *path;
+        } else if (word == "--sids-url") {
+            const auto url = words.Value();
+            if (!url || url->empty()) {
+                problem = "--sids-url takes the address of a SiDS telemetry endpoint";
+                return std::nullopt;
+            }
+            options.SidsUrl = *url;
+        } else if (word == "--norad-id") {
+            const auto id = words.Value();
+            if (!id || id->empty() || id->size() > 9 ||
+                id->find_first_not_of("0123456789") != std::string::npos) {
+                problem = "--norad-id takes the satellite's NORAD catalogue number";
+                return std::nullopt;
+            }
+            options.NoradId = *id;
+        } else if (word == "--station") {
+            const auto name = words.Value();
+            if (!name || !app::IsStationName(*name)) {
+                problem =
+                    "--station takes a name of letters, digits, '-' and '_' only (no "
+                    "'/', '+', '#' or blanks)" +
+                    (name ? ", not '" + *name + "'" : std::string());
+                return std::nullopt;
+            }
+            options.Station = *name;
+        } else if (word == "--locator") {
+            const auto text = words.Value();
+            const auto place = text ? app::ParseLocator(*text) : std::nullopt;
+            if (!place) {
+                problem =
+                    "--locator takes LAT,LON in decimal degrees, negative for south and "
+                    "west (49.73145,-8.95564), latitude up to 90, longitude up to 180" +
+                    (text ? ", not '" + *text + "'" : std::string());
+                return std::nullopt;
+            }
+            options.Latitude = place->first;
+            options.Longitude = place->second;
         } else if (!word.empty() && word[0] == '-') {
             problem = "unknown option '" + word + "'";
             return std::nullopt;

@@ -21,6 +21,11 @@ struct LiveOptions {
     std::size_t InfluxUrlArgument = 0;  // the index of the address in args; 0 without one
     std::string LimitsPath;             // --limits; with --events alone, the settings' limits file
     std::string EventsPath;             // --events: where each limit event is appended
+    std::string SidsUrl;
+    std::string NoradId;
+    std::string Station;
+    std::string Latitude;   // "49.73145N": the digits as given, and the hemisphere
+    std::string Longitude;  // "8.95564W"
 };
 
 // "15" (minutes), "90s", "15m", "2h"; nothing for any other text.

@@ -121,7 +121,9 @@ struct LiveReceiver::Impl {
     // the recording holds them.
     std::vector<std::uint8_t> batchFrames;
     std::vector<std::string> batchStamps;
+    std::vector<qint64> batchReceivedMs;
     std::size_t batchCount = 0;
+    LiveReceiver::RawFrameObserver rawFrameObserver;
 };
 
 void LiveReceiver::Impl::Start() {
@@ -245,6 +247,8 @@ void LiveReceiver::Impl::HandOnTelemetry() {
     for (std::size_t i = 0; i < count && !finished; ++i) {
         const std::span<const std::uint8_t> frame(
             batchFrames.data() + i * input::TelemetryFrameLength, input::TelemetryFrameLength);
+        if (rawFrameObserver)
+            rawFrameObserver(frame.subspan(1), batchStamps[i], batchReceivedMs[i]);
         sink.Take(frames.Decode(frame, batchStamps[i]));
     }
     batchFrames.clear();
@@ -266,8 +270,11 @@ void LiveReceiver::Impl::OnFrame(std::span<const std::uint8_t> frame, std::size_
         ++telemetryFrames;
         batchFrames.insert(batchFrames.end(), frame.begin(),
                            frame.begin() + input::TelemetryFrameLength);
-        if (batchStamps.size() <= batchCount)
+        if (batchStamps.size() <= batchCount) {
             batchStamps.emplace_back();
+            batchReceivedMs.emplace_back();
+        }
+        batchReceivedMs[batchCount] = now;
         batchStamps[batchCount++].assign(handled.Timestamp);
     }
 }
@@ -394,6 +401,10 @@ void LiveReceiver::SetRecordingFolder(const QString& folder, std::chrono::millis
 
 void LiveReceiver::SetSingleConnection(bool single) {
     m_impl->singleConnection = single;
+}
+
+void LiveReceiver::SetRawFrameObserver(RawFrameObserver observer) {
+    m_impl->rawFrameObserver = std::move(observer);
 }
 
 const SourceSpec& LiveReceiver::Source() const {

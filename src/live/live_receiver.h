@@ -13,8 +13,12 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "model/frame_sink.h"
 
@@ -63,6 +67,13 @@ public:
     // Without reconnects a TCP source ends (Finished) when its first connection closes or cannot
     // be made; set before Start(). Used by `orvella-decode live --once`.
     void SetSingleConnection(bool single);
+    // Called for each telemetry frame just before the sink gets it, with the AX.25 frame as
+    // received (without the KISS command byte), its time stamp (as the sink's frame has it) and
+    // its reception time in ms since 1970, UTC; for forwarding the frame as it is. The arguments
+    // live for the call only.
+    using RawFrameObserver = std::function<void(std::span<const std::uint8_t> ax25,
+                                                std::string_view timestamp, qint64 receivedMs)>;
+    void SetRawFrameObserver(RawFrameObserver observer);
 
     const SourceSpec& Source() const;
     // "connecting", "connected", "connection lost: REASON, retrying in N s", "cannot connect:

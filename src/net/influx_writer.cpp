@@ -107,8 +107,8 @@ QList<QByteArray> LinesOf(const QByteArray& text) {
     return lines;
 }
 
-// The CA certificates of SSL_CERT_FILE, as OpenSSL's own tools take them, in place of the
-// system's.
+}  // namespace
+
 std::optional<QSslConfiguration> CertificatesOfEnvironment() {
     const QString path = qEnvironmentVariable("SSL_CERT_FILE");
     if (path.isEmpty())
@@ -117,8 +117,6 @@ std::optional<QSslConfiguration> CertificatesOfEnvironment() {
     configuration.setCaCertificates(QSslCertificate::fromPath(path));
     return configuration;
 }
-
-}  // namespace
 
 CheckedUrl CheckedWriteUrl(const QString& text) {
     QUrl url(text, QUrl::StrictMode);

@@ -47,6 +47,10 @@ QString ShownUrl(const QUrl& url);
 // The same for an address as the user typed it, which may not even be a URL.
 QString ShownUrl(const QString& text);
 
+// The CA certificates of SSL_CERT_FILE, as OpenSSL's own tools take them, in place of the
+// system's; nothing without it.
+std::optional<QSslConfiguration> CertificatesOfEnvironment();
+
 class InfluxWriter : public QObject {
     Q_OBJECT
 public:

@@ -7,13 +7,17 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include "app/station_place.h"
 
 namespace orvella::ui {
 
@@ -30,7 +34,33 @@ QWidget* Indented(QLayout* content) {
     return box;
 }
 
+const QString SidsKeys[] = {QStringLiteral("SidsUrl"), QStringLiteral("NoradId"),
+                            QStringLiteral("Station"), QStringLiteral("Locator")};
+
+std::array<QString*, 4> SidsFields(SidsChoices& sids) {
+    return {&sids.Url, &sids.NoradId, &sids.Station, &sids.Locator};
+}
+
 }  // namespace
+
+QString SidsChoices::Problem() const {
+    if (Url.isEmpty())
+        return {};
+    const QUrl url(Url, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QStringLiteral("The SiDS address is not an http:// or https:// address.");
+    bool isNumber = false;
+    if (NoradId.toUInt(&isNumber) == 0 || !isNumber || NoradId.size() > 9)
+        return QStringLiteral("The NORAD ID is the satellite's catalogue number.");
+    if (!app::IsStationName(Station.toStdString()))
+        return QStringLiteral("The station's name takes letters, digits, - and _ only.");
+    if (!app::ParseLocator(Locator.toStdString()))
+        return QStringLiteral(
+            "The place is LAT,LON in decimal degrees, negative for south and "
+            "west.");
+    return {};
+}
 
 QString ConnectionChoices::SourceText() const {
     if (Serial)
@@ -47,6 +77,8 @@ ConnectionChoices ConnectionChoices::Load(QSettings& settings) {
     choices.Device = settings.value(QStringLiteral("Device"), choices.Device).toString();
     choices.Baud = settings.value(QStringLiteral("Baud"), choices.Baud).toInt();
     choices.RecordingFolder = settings.value(QStringLiteral("RecordingFolder")).toString();
+    for (std::size_t i = 0; i < std::size(SidsKeys); ++i)
+        *SidsFields(choices.Sids)[i] = settings.value(SidsKeys[i]).toString();
     settings.endGroup();
     return choices;
 }
@@ -59,6 +91,9 @@ void ConnectionChoices::Save(QSettings& settings) const {
     settings.setValue(QStringLiteral("Device"), Device);
     settings.setValue(QStringLiteral("Baud"), Baud);
     settings.setValue(QStringLiteral("RecordingFolder"), RecordingFolder);
+    SidsChoices sids = Sids;
+    for (std::size_t i = 0; i < std::size(SidsKeys); ++i)
+        settings.setValue(SidsKeys[i], *SidsFields(sids)[i]);
     settings.endGroup();
 }
 
@@ -88,7 +123,12 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
       m_device(new QLineEdit),
       m_baud(new QComboBox),
       m_recording(new QLineEdit),
-      m_browse(new QPushButton(QStringLiteral("Browse…"))) {
+      m_browse(new QPushButton(QStringLiteral("Browse…"))),
+      m_sidsUrl(new QLineEdit),
+      m_noradId(new QLineEdit),
+      m_station(new QLineEdit),
+      m_locator(new QLineEdit),
+      m_sidsProblem(new QLabel) {
     setObjectName(QStringLiteral("ConnectDialog"));
     setWindowTitle(QStringLiteral("Connect to TNC"));
     NameFields();
@@ -108,6 +148,11 @@ void ConnectDialog::NameFields() {
     m_baud->setObjectName(QStringLiteral("Baud"));
     m_recording->setObjectName(QStringLiteral("RecordingFile"));
     m_browse->setObjectName(QStringLiteral("BrowseRecording"));
+    m_sidsUrl->setObjectName(QStringLiteral("SidsUrl"));
+    m_noradId->setObjectName(QStringLiteral("NoradId"));
+    m_station->setObjectName(QStringLiteral("Station"));
+    m_locator->setObjectName(QStringLiteral("Locator"));
+    m_sidsProblem->setObjectName(QStringLiteral("SidsProblem"));
 }
 
 void ConnectDialog::LayOut() {
@@ -123,6 +168,12 @@ void ConnectDialog::LayOut() {
     recordingRow->addWidget(m_browse);
     auto* recordingFields = new QFormLayout;
     recordingFields->addRow(QStringLiteral("Record to:"), recordingRow);
+    // Forwarding to SatNOGS DB; its API token comes from SIDS_TOKEN, never from a field.
+    recordingFields->addRow(QStringLiteral("Forward to SiDS:"), m_sidsUrl);
+    recordingFields->addRow(QStringLiteral("NORAD ID:"), m_noradId);
+    recordingFields->addRow(QStringLiteral("Station:"), m_station);
+    recordingFields->addRow(QStringLiteral("Place (lat,lon):"), m_locator);
+    recordingFields->addRow(m_sidsProblem);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_connect = m_buttons->button(QDialogButtonBox::Ok);
     m_connect->setText(QStringLiteral("Connect"));
@@ -153,6 +204,14 @@ void ConnectDialog::Fill(const ConnectionChoices& choices, const QDateTime& now)
     const QString folder =
         choices.RecordingFolder.isEmpty() ? DefaultRecordingFolder() : choices.RecordingFolder;
     m_recording->setText(QDir::toNativeSeparators(DefaultRecordingPath(folder, now)));
+    m_sidsUrl->setPlaceholderText(
+        QStringLiteral("empty: no forwarding; "
+                       "https://db.satnogs.org/api/telemetry/"));
+    m_sidsUrl->setText(choices.Sids.Url);
+    m_noradId->setText(choices.Sids.NoradId);
+    m_station->setText(choices.Sids.Station);
+    m_locator->setText(choices.Sids.Locator);
+    m_locator->setPlaceholderText(QStringLiteral("49.73145,-8.95564"));
     (choices.Serial ? m_serial : m_tcp)->setChecked(true);
     MatchPreset();
 }
@@ -161,7 +220,8 @@ void ConnectDialog::ConnectFields() {
     connect(m_preset, &QComboBox::activated, this, &ConnectDialog::ApplyPreset);
     connect(m_host, &QLineEdit::textEdited, this, &ConnectDialog::MatchPreset);
     connect(m_port, &QSpinBox::valueChanged, this, &ConnectDialog::MatchPreset);
-    for (QLineEdit* field : {m_host, m_device, m_recording})
+    for (QLineEdit* field :
+         {m_host, m_device, m_recording, m_sidsUrl, m_noradId, m_station, m_locator})
         connect(field, &QLineEdit::textChanged, this, &ConnectDialog::UpdateEnabled);
     connect(m_tcp, &QRadioButton::toggled, this, &ConnectDialog::UpdateEnabled);
     connect(m_browse, &QPushButton::clicked, this, &ConnectDialog::BrowseRecording);
@@ -177,11 +237,14 @@ ConnectionChoices ConnectDialog::Choices() const {
     choices.Device = m_device->text().trimmed();
     choices.Baud = m_baud->currentData().toInt();
     choices.RecordingFolder = QFileInfo(RecordingPath()).absolutePath();
+    choices.Sids = {m_sidsUrl->text().trimmed(), m_noradId->text().trimmed(),
+                    m_station->text().trimmed(), m_locator->text().trimmed()};
     return choices;
 }
 
 ConnectRequest ConnectDialog::Request() const {
-    return {Choices().SourceText(), RecordingPath()};
+    const ConnectionChoices choices = Choices();
+    return {choices.SourceText(), RecordingPath(), choices.Sids};
 }
 
 QString ConnectDialog::RecordingPath() const {
@@ -215,7 +278,11 @@ void ConnectDialog::UpdateEnabled() {
     m_device->setEnabled(!tcp);
     m_baud->setEnabled(!tcp);
     const QString& source = tcp ? m_host->text() : m_device->text();
-    m_connect->setEnabled(!source.trimmed().isEmpty() && !m_recording->text().trimmed().isEmpty());
+    const QString sidsProblem = Choices().Sids.Problem();
+    m_sidsProblem->setText(sidsProblem);
+    m_sidsProblem->setVisible(!sidsProblem.isEmpty());
+    m_connect->setEnabled(!source.trimmed().isEmpty() && !m_recording->text().trimmed().isEmpty() &&
+                          sidsProblem.isEmpty());
 }
 
 void ConnectDialog::BrowseRecording() {

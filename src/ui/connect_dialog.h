@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSettings;
@@ -23,11 +24,24 @@ class QPushButton;
 
 namespace orvella::ui {
 
+// Where the frames are forwarded besides (SatNOGS DB or a team's own SiDS collector): no
+// forwarding with an empty Url. The token comes from SIDS_TOKEN only.
+struct SidsChoices {
+    QString Url;
+    QString NoradId;
+    QString Station;
+    QString Locator;  // "LAT,LON" in decimal degrees
+
+    // Empty when forwarding is off or every field is usable, else what is wrong.
+    QString Problem() const;
+};
+
 // What a live session starts from: the source in the form "tcp:HOST:PORT" or
-// "serial:PATH:BAUD", and the recording's path.
+// "serial:PATH:BAUD", the recording's path and the forwarding.
 struct ConnectRequest {
     QString Source;
     QString RecordingPath;
+    SidsChoices Sids;
 };
 
 struct TncPreset {
@@ -54,6 +68,7 @@ struct ConnectionChoices {
     QString Device = QStringLiteral("/dev/ttyUSB0");
     qint32 Baud = live::DefaultBaud;
     QString RecordingFolder;  // empty: DefaultRecordingFolder()
+    SidsChoices Sids;
 
     // "tcp:HOST:PORT" or "serial:PATH:BAUD".
     QString SourceText() const;
@@ -103,6 +118,11 @@ private:
     QComboBox* m_baud;
     QLineEdit* m_recording;
     QPushButton* m_browse;
+    QLineEdit* m_sidsUrl;
+    QLineEdit* m_noradId;
+    QLineEdit* m_station;
+    QLineEdit* m_locator;
+    QLabel* m_sidsProblem;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_connect = nullptr;
 };

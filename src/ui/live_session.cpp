@@ -7,10 +7,14 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <utility>
 
+#include "app/station_place.h"
 #include "input/load_observer.h"
+#include "input/timestamp.h"
 #include "live/live_receiver.h"
 #include "model/parameter_indices.h"
+#include "net/sids_forwarder.h"
 
 namespace orvella::ui {
 
@@ -56,6 +60,8 @@ QString LiveStatusText(const LiveStatus& status) {
         text += QStringLiteral("; store full: new frames are not shown");
     if (!status.RecordingProblem.isEmpty())
         text += QStringLiteral("; not recording: ") + status.RecordingProblem;
+    if (!status.Forwarding.isEmpty())
+        text += QStringLiteral("; ") + status.Forwarding;
     return text;
 }
 
@@ -92,7 +98,72 @@ bool LiveSession::Connect(const ConnectRequest& request) {
     }
     StartRun(request.RecordingPath);
     Receive(*source);
+    Forward(request.Sids);
     return true;
+}
+
+void LiveSession::Forward(const SidsChoices& sids) {
+    m_sids.reset();  // lets go of the queue file's lock first
+    m_sidsEvent.clear();
+    const auto place = app::ParseLocator(sids.Locator.toStdString());
+    if (sids.Url.isEmpty() || !sids.Problem().isEmpty() || !place || !Active())
+        return;
+    net::SidsSettings settings;
+    settings.Url = QUrl(sids.Url);
+    settings.Station = {sids.NoradId.toLatin1(), sids.Station.toLatin1(),
+                        QByteArray::fromStdString(place->first),
+                        QByteArray::fromStdString(place->second)};
+    settings.Token = qgetenv("SIDS_TOKEN");
+    settings.QueuePath = net::SidsQueuePath(settings.Url);
+    m_sids = std::make_unique<net::SidsForwarder>(std::move(settings));
+    QString problem;
+    if (!m_sids->Open(problem)) {
+        m_sids.reset();
+        OnSidsEvent(QStringLiteral("not forwarding: ") + problem);
+        return;
+    }
+    net::SidsForwarder& forwarder = *m_sids;
+    connect(&forwarder, &net::SidsForwarder::Retrying, this,
+            [this](int, int, const QString& reason) { OnSidsEvent(reason); });
+    connect(&forwarder, &net::SidsForwarder::FrameSetAside, this,
+            [this](const QString& frame, const QString& reason) {
+                OnSidsEvent(QStringLiteral("the frame of %1 was refused: %2").arg(frame, reason));
+            });
+    connect(&forwarder, &net::SidsForwarder::Stopped, this, [this](const QString& reason) {
+        OnSidsEvent(QStringLiteral("forwarding stopped: ") + reason);
+    });
+    connect(&forwarder, &net::SidsForwarder::QueueFileProblem, this, &LiveSession::OnSidsEvent);
+    forwarder.Flush();  // what an earlier session left goes first
+    m_receiver->SetRawFrameObserver(
+        [this](std::span<const std::uint8_t> ax25, std::string_view timestamp, qint64 receivedMs) {
+            m_sids->Take(ax25, input::TimestampMilliseconds(timestamp).value_or(receivedMs));
+            // The frames of the bytes just received go to the queue file in one write.
+            if (!std::exchange(m_sidsFlushQueued, true)) {
+                QTimer::singleShot(0, this, [this] {
+                    m_sidsFlushQueued = false;
+                    if (m_sids)
+                        m_sids->Flush();
+                });
+            }
+        });
+}
+
+void LiveSession::OnSidsEvent(const QString& text) {
+    m_sidsEvent = text;
+    UpdateStatus(true);
+}
+
+QString LiveSession::ForwardingText() const {
+    if (!m_sids)
+        return m_sidsEvent;
+    QString text = QStringLiteral("%1 forwarded to SiDS, %2 waiting")
+                       .arg(m_sids->Accepted())
+                       .arg(m_sids->Waiting());
+    if (m_sids->SetAside() > 0)
+        text += QStringLiteral(", %1 refused").arg(m_sids->SetAside());
+    if (!m_sidsEvent.isEmpty())
+        text += QStringLiteral(" (%1)").arg(m_sidsEvent);
+    return text;
 }
 
 void LiveSession::StartRun(const QString& recordingPath) {
@@ -261,6 +332,7 @@ LiveStatus LiveSession::CurrentStatus() const {
         status.SecondsSinceLast = last.secsTo(QDateTime::currentDateTimeUtc());
     status.StoreFull = m_storeFull;
     status.RecordingProblem = m_recordingProblem;
+    status.Forwarding = ForwardingText();
     return status;
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "model/app_state.h"
@@ -29,6 +30,10 @@ class LiveReceiver;
 struct SourceSpec;
 }  // namespace orvella::live
 
+namespace orvella::net {
+class SidsForwarder;
+}  // namespace orvella::net
+
 namespace orvella::ui {
 
 // What the status line says about a session.
@@ -39,6 +44,7 @@ struct LiveStatus {
     std::optional<qint64> SecondsSinceLast;  // none before the first frame and once ended
     bool StoreFull = false;
     QString RecordingProblem;  // empty while the recording is written
+    QString Forwarding;        // "12 forwarded to SiDS, 3 waiting"; empty without forwarding
 };
 
 // "localhost:8001: connected; 42 frames received, the last 3 s ago", with the store and
@@ -89,6 +95,11 @@ public:
 private:
     void StartRun(const QString& recordingPath);
     void Receive(const live::SourceSpec& source);
+    // Forwards the session's frames to a SiDS endpoint, and the frames an earlier session left
+    // in its queue file. The forwarder outlives the session: what waits goes on being sent.
+    void Forward(const SidsChoices& sids);
+    void OnSidsEvent(const QString& text);
+    QString ForwardingText() const;
     void Take(const model::TelemetryFrame& frame) override;
     void OnFrameNotStored();
     void OnRecordingFailed(const QString& reason);
@@ -117,6 +128,9 @@ private:
     bool m_firstScreen = true;
     bool m_framePlotsStale = false;
     QString m_recordingProblem;
+    std::unique_ptr<net::SidsForwarder> m_sids;
+    QString m_sidsEvent;  // the forwarder's last trouble
+    bool m_sidsFlushQueued = false;
     qint64 m_screenUpdates = 0;
     QString m_statusWritten;
     QElapsedTimer m_foreignTextShown;

@@ -21,8 +21,10 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
+#include "../fake_influx_server.h"
 #include "input/kiss_reader.h"
 #include "input/load_observer.h"
 #include "model/parameter_indices.h"
@@ -178,31 +180,35 @@ private slots:
         QTest::addColumn<LiveStatus>("status");
         QTest::addColumn<QString>("text");
         const QString source = QStringLiteral("localhost:8001");
-        QTest::newRow("connecting") << LiveStatus{source, "connecting", 0, {}, false, {}}
+        QTest::newRow("connecting") << LiveStatus{source, "connecting", 0, {}, false, {}, {}}
                                     << "localhost:8001: connecting; no frames received yet";
-        QTest::newRow("first frame") << LiveStatus{source, "connected", 1, 0, false, {}}
+        QTest::newRow("first frame") << LiveStatus{source, "connected", 1, 0, false, {}, {}}
                                      << "localhost:8001: connected; 1 frame received, the last "
                                         "0 s ago";
-        QTest::newRow("minutes") << LiveStatus{source, "connected", 42, 75, false, {}}
+        QTest::newRow("minutes") << LiveStatus{source, "connected", 42, 75, false, {}, {}}
                                  << "localhost:8001: connected; 42 frames received, the last 1 "
                                     "min 15 s ago";
-        QTest::newRow("hours") << LiveStatus{source, "connected", 42, 3725, false, {}}
+        QTest::newRow("hours") << LiveStatus{source, "connected", 42, 3725, false, {}, {}}
                                << "localhost:8001: connected; 42 frames received, the last 1 h "
                                   "02 min ago";
-        QTest::newRow("ended") << LiveStatus{source, "disconnected", 42, {}, false, {}}
+        QTest::newRow("ended") << LiveStatus{source, "disconnected", 42, {}, false, {}, {}}
                                << "localhost:8001: disconnected; 42 frames received";
         QTest::newRow("store full")
-            << LiveStatus{source, "connected", 10007, 2, true, {}}
+            << LiveStatus{source, "connected", 10007, 2, true, {}, {}}
             << "localhost:8001: connected; 10007 frames received, the last 2 s ago; store full: "
                "new frames are recorded but not shown";
         QTest::newRow("store full, not recording")
-            << LiveStatus{source, "connected", 10007, 2, true, "disk full"}
+            << LiveStatus{source, "connected", 10007, 2, true, "disk full", {}}
             << "localhost:8001: connected; 10007 frames received, the last 2 s ago; store full: "
                "new frames are not shown; not recording: disk full";
         QTest::newRow("recording failed")
-            << LiveStatus{"/dev/ttyUSB0 at 9600 baud", "connected", 3, 1, false, "disk full"}
+            << LiveStatus{"/dev/ttyUSB0 at 9600 baud", "connected", 3, 1, false, "disk full", {}}
             << "/dev/ttyUSB0 at 9600 baud: connected; 3 frames received, the last 1 s ago; not "
                "recording: disk full";
+        QTest::newRow("forwarding")
+            << LiveStatus{source, "connected", 3, 1, false, {}, "2 forwarded to SiDS, 1 waiting"}
+            << "localhost:8001: connected; 3 frames received, the last 1 s ago; 2 forwarded to "
+               "SiDS, 1 waiting";
     }
     void statusText() {
         QFETCH(LiveStatus, status);
@@ -324,6 +330,62 @@ private slots:
         QCOMPARE(next.findChild<QComboBox*>("Baud")->currentText(), QStringLiteral("1200"));
         QCOMPARE(next.findChild<QComboBox*>("Preset")->currentText(),
                  QStringLiteral("Other host and port"));
+    }
+
+    void dialogChecksTheForwarding_data() {
+        QTest::addColumn<QStringList>("fields");  // address, NORAD ID, station, place
+        QTest::addColumn<bool>("usable");
+        const QString url = "https://db.satnogs.org/api/telemetry/";
+        QTest::newRow("no forwarding") << QStringList{"", "", "a/b", "x"} << true;
+        QTest::newRow("complete") << QStringList{url, "99999", "OE1XYZ", "49.7,-8.9"} << true;
+        QTest::newRow("station with a slash")
+            << QStringList{url, "99999", "OE1/XYZ", "49.7,-8.9"} << false;
+        QTest::newRow("latitude beyond 90") << QStringList{url, "99999", "OE1", "91,8"} << false;
+        QTest::newRow("no NORAD ID") << QStringList{url, "", "OE1", "49.7,8.9"} << false;
+        QTest::newRow("not an address") << QStringList{"db", "1", "OE1", "49.7,8.9"} << false;
+    }
+    void dialogChecksTheForwarding() {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, usable);
+        ConnectDialog dialog(ConnectionChoices{}, QDateTime::currentDateTimeUtc());
+        const char* names[] = {"SidsUrl", "NoradId", "Station", "Locator"};
+        for (int i = 0; i < 4; ++i)
+            dialog.findChild<QLineEdit*>(names[i])->setText(fields[i]);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QCOMPARE(buttons->button(QDialogButtonBox::Ok)->isEnabled(), usable);
+
+        // The fields are remembered as given.
+        QSettings settings(m_folder.filePath("sids.ini"), QSettings::IniFormat);
+        dialog.Choices().Save(settings);
+        const ConnectionChoices loaded = ConnectionChoices::Load(settings);
+        QCOMPARE((QStringList{loaded.Sids.Url, loaded.Sids.NoradId, loaded.Sids.Station,
+                              loaded.Sids.Locator}),
+                 fields);
+        QCOMPARE(dialog.Request().Sids.Station, fields[2]);
+    }
+
+    // Each frame of a session goes to the SiDS server, and the status line counts them.
+    void sessionForwardsEachFrame() {
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", m_folder.filePath("state").toUtf8());
+        orvella::test::FakeInfluxServer server;
+        server.Script.assign(5, orvella::test::FakeInfluxServer::Answer(201));
+        m_window->Connector.Answers = {
+            {m_tnc->Source(),
+             m_folder.filePath("forwarded.kss"),
+             {QStringLiteral("http://127.0.0.1:%1/api/telemetry/").arg(server.Port()), "99999",
+              "OE1XYZ", "49.73145,-8.95564"}}};
+        m_window->Action("MnuConnectTNC")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 5);
+        QTRY_COMPARE_WITH_TIMEOUT(server.Requests.size(), 5, ArrivalTimeoutMs);
+        QTRY_VERIFY(m_window->Text("Text4").contains("5 forwarded to SiDS, 0 waiting"));
+        const QUrlQuery form(QString::fromLatin1(server.Requests[0].Body));
+        QCOMPARE(form.queryItemValue("source"), QStringLiteral("OE1XYZ"));
+        QCOMPARE(form.queryItemValue("latitude"), QStringLiteral("49.73145N"));
+        QCOMPARE(form.queryItemValue("longitude"), QStringLiteral("8.95564W"));
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        qputenv("XDG_STATE_HOME", stateHome);
     }
 
     // The window's own settings keep what the dialog saved, from one start to the next.
@@ -582,7 +644,8 @@ private slots:
 
 private:
     void Connect(const QString& recording, const QString& source = {}) {
-        m_window->Connector.Answers = {{source.isEmpty() ? m_tnc->Source() : source, recording}};
+        m_window->Connector.Answers = {
+            {source.isEmpty() ? m_tnc->Source() : source, recording, {}}};
         m_window->Action("MnuConnectTNC")->trigger();
     }
 
