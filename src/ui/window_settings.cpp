@@ -26,6 +26,10 @@ QString DefaultSnapshotFolder(const QString& programFolder) {
 
 }  // namespace
 
+QString LimitsFilePath(const QString& programFolder) {
+    return QFileInfo(SettingsFile(programFolder)).dir().filePath(QStringLiteral("limits.csv"));
+}
+
 QString PicturesSnapshotFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
         .filePath(QStringLiteral("Orvella"));
