@@ -14,11 +14,6 @@
 
 namespace orvella::app {
 
-namespace {
-
-constexpr std::string_view LineEnd = "\r\n";
-constexpr std::size_t FlushThreshold = 1 << 16;
-
 void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
     for (char c : utf8) {
@@ -36,6 +31,11 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     }
     out += '"';
 }
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::size_t FlushThreshold = 1 << 16;
 
 // A buffer of text written at a pointer and handed to the sink in large pieces: the exports
 // write millions of numbers, and appending them to a string one character at a time cost more

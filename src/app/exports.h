@@ -45,5 +45,7 @@ void WriteJsonLines(const model::FrameStore& store, OutputSink& sink);
 // The JSON object of one frame numbered slot, with its line end: the line that WriteJsonLines
 // writes for each frame, and orvella-decode live for each frame received.
 void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame);
+// utf8 as a JSON string in quotes: '"' and '\\' escaped, control characters as \u00XX.
+void AppendJsonString(std::string& out, std::string_view utf8);
 
 }  // namespace orvella::app

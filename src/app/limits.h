@@ -43,6 +43,9 @@ std::optional<std::string> LimitsOrderProblem(const ParameterLimits& limits);
 // The parameter a limits file names: its catalogue name (any case, trailing blanks trimmed, a
 // run of blanks matching a run of blanks) or its index 0-247.
 std::optional<int> FindParameter(std::string_view nameOrIndex);
+// The catalogue name of parameter index with its trailing blanks trimmed, inner blanks kept: the
+// name events and summaries give.
+std::string_view ParameterJsonName(int index);
 
 class LimitsTable {
 public:
@@ -77,7 +80,7 @@ std::string LimitsFileText(const LimitsTable& table);
 // A change of a parameter's state, as the frame that confirmed it shows it.
 struct LimitEvent {
     std::int64_t Slot = 0;
-    std::string Timestamp;
+    std::string Timestamp;  // as the frame holds it (Windows-1252)
     int Index = 0;
     double Value = 0;
     LimitState State = LimitState::Green;
