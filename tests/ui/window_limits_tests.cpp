@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/limits.h"
+#include "decode/frame_layouts.h"
 #include "ui/plots/chart_adapter.h"
 #include "ui/tab_control.h"
 #include "window_test_support.h"
@@ -24,7 +25,15 @@ namespace {
 
 constexpr int Voltage = 46;  // "#1 Voltage" on the first page, measured by every frame type
 constexpr int PowerTab = 0;
-constexpr int ShownSlot = 20;
+
+// A frame of the sample whose layout carries the voltage.
+int CarryingSlot(const orvella::model::FrameStore& store) {
+    for (int slot = 1; slot <= store.FrameCount(); ++slot) {
+        if (orvella::decode::FrameCarries(store.Slot(slot), Voltage))
+            return slot;
+    }
+    return 0;
+}
 
 bool WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -63,6 +72,8 @@ private slots:
         m_window.reset();
         m_window = std::make_unique<WindowUnderTest>();
         m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        ShownSlot = CarryingSlot(m_window->State->Store);
+        QVERIFY(ShownSlot > 0);
         m_window->Window->Browser().GoToSlot(ShownSlot);
         m_value = m_window->State->Store.Slot(ShownSlot).Values[Voltage];
         m_plainText = m_window->Cell(Voltage);
@@ -176,6 +187,8 @@ private slots:
         m_window->Window->Browser().GoToSlot(m_window->State->Store.FrameCount());
         m_window->Find<QRadioButton>("Option1(0)")->click();
         const QRect place = list.visualItemRect(item);
+        // An item view takes a double-click on the item its press chose.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place.center());
         QCOMPARE(m_window->Window->Browser().ShownSlot(), first);
         QCOMPARE(m_window->Window->SelectedParameter(), Voltage);
@@ -189,9 +202,9 @@ private slots:
         orvella::ui::LimitsEditor& editor = window.Window->OpenLimitsEditor();
         QTableWidget& table = editor.Table();
         using E = orvella::ui::LimitsEditor;
-        table.item(Voltage, E::YellowHighColumn)->setText(QString::number(m_value - 2));
+        table.item(Voltage, E::YellowHighColumn)->setText(QString::number(m_value - 2, 'g', 17));
         table.item(Voltage, E::RedHighColumn)
-            ->setText(QString::number(m_value - 1, 'f', 3).replace('.', ','));
+            ->setText(QString::number(m_value - 1, 'g', 17).replace('.', ','));
         table.item(3, E::RedLowColumn)->setText("5");
         table.item(3, E::YellowLowColumn)->setText("4");  // red above yellow: refused
         table.item(4, E::RedHighColumn)->setText("lots");
@@ -248,6 +261,7 @@ private slots:
 
 private:
     std::unique_ptr<WindowUnderTest> m_window;
+    int ShownSlot = 0;
     double m_value = 0;
     QString m_plainText;
 };
