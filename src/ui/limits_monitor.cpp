@@ -70,7 +70,7 @@ LimitsMonitor::LimitsMonitor(const RunLimits& limits, const model::FrameStore& s
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_list);
-    resize(620, 300);
+    resize(800, 300);
 }
 
 void LimitsMonitor::showEvent(QShowEvent* event) {
@@ -97,10 +97,11 @@ void LimitsMonitor::Refresh() {
     if (m_limits.Table().Empty()) {
         m_summary->setText(QStringLiteral("No limits are set (Limits… sets them)."));
     } else {
-        m_summary->setText(QStringLiteral("%1 of %2 frames judged; %3 parameters left green.")
-                               .arg(m_limits.JudgedFrames())
-                               .arg(m_store.FrameCount())
-                               .arg(excursions.size()));
+        m_summary->setText(
+            QStringLiteral("%1 of %2 frames judged; %3 parameter(s) went beyond their limits.")
+                .arg(m_limits.JudgedFrames())
+                .arg(m_store.FrameCount())
+                .arg(excursions.size()));
     }
 }
 
