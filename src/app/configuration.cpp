@@ -1,6 +1,7 @@
 #include "app/configuration.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,18 +34,19 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upperCaseWord) {
     return true;
 }
 
-void ApplyLine(std::string_view line, Configuration& settings) {
-    if (line.empty() || line.front() == '#')
-        return;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return;
-    const std::string_view key = TrimBlanks(line.substr(0, equals));
-    const std::string_view value = TrimBlanks(line.substr(equals + 1));
-    if (EqualsIgnoringCase(key, "IMAGE_PATH")) {
-        settings.ImagePath = WithTrailingSeparator(std::string(value));
-    } else if (EqualsIgnoringCase(key, "SCREENSHOT")) {
-        settings.ShowSnapshotButton = EqualsIgnoringCase(value, "YES");
+// Calls use(key, value) for each setting line of text, in order.
+template <typename Use>
+void ForEachSetting(std::string_view text, Use use) {
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
+        const std::size_t equals = line.find('=');
+        if (!line.empty() && line.front() != '#' && equals != std::string_view::npos)
+            use(TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1)));
+        if (end == std::string_view::npos)
+            break;
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
     }
 }
 
@@ -94,14 +96,13 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 }  // namespace
 
 Configuration ApplyConfigurationText(std::string_view text, Configuration settings) {
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        ApplyLine(text.substr(0, end), settings);
-        if (end == std::string_view::npos)
-            break;
-        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        text.remove_prefix(end + (crLf ? 2 : 1));
-    }
+    ForEachSetting(text, [&](std::string_view key, std::string_view value) {
+        if (EqualsIgnoringCase(key, "IMAGE_PATH")) {
+            settings.ImagePath = WithTrailingSeparator(std::string(value));
+        } else if (EqualsIgnoringCase(key, "SCREENSHOT")) {
+            settings.ShowSnapshotButton = EqualsIgnoringCase(value, "YES");
+        }
+    });
     return settings;
 }
 
@@ -110,6 +111,44 @@ Configuration LoadConfiguration(const std::string& path, Configuration settings)
     if (!bytes)
         return settings;
     return ApplyConfigurationText(IsUtf8(*bytes) ? *bytes : Cp1252ToUtf8(*bytes), settings);
+}
+
+std::string SettingsFilePath(const std::string& programFolder,
+                             const std::string& userSettingsFile) {
+    const std::filesystem::path besideProgram = std::filesystem::path(programFolder) / "conf.ini";
+    std::error_code error;
+    return std::filesystem::exists(besideProgram, error) ? besideProgram.string()
+                                                         : userSettingsFile;
+}
+
+std::string UserSettingsFilePath() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/')
+        return (std::filesystem::path(configHome) / "orvella" / "conf.ini").string();
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+        return {};
+    return (std::filesystem::path(home) / ".config" / "orvella" / "conf.ini").string();
+}
+
+std::string LimitsFileSetting(std::string_view text) {
+    std::string setting;
+    ForEachSetting(text, [&](std::string_view key, std::string_view value) {
+        if (EqualsIgnoringCase(key, "LIMITS_FILE"))
+            setting = std::string(value);
+    });
+    return setting;
+}
+
+std::string LimitsFilePath(const std::string& settingsFile) {
+    const std::filesystem::path folder = std::filesystem::path(settingsFile).parent_path();
+    const std::optional<std::string> bytes = ReadSmallFile(settingsFile);
+    const std::string setting =
+        bytes ? LimitsFileSetting(IsUtf8(*bytes) ? *bytes : Cp1252ToUtf8(*bytes)) : "";
+    if (setting.empty())
+        return (folder / "limits.csv").string();
+    const std::filesystem::path named(setting);
+    return named.is_absolute() ? named.string() : (folder / named).string();
 }
 
 std::string WithTrailingSeparator(std::string folder) {

@@ -24,6 +24,19 @@ Configuration ApplyConfigurationText(std::string_view text, Configuration settin
 // nothing. The file may be UTF-8 or Windows-1252.
 Configuration LoadConfiguration(const std::string& path, Configuration settings);
 
+// The settings file the window and the command line read: conf.ini in programFolder when it is
+// there, else userSettingsFile (the user's configuration folder's orvella/conf.ini).
+std::string SettingsFilePath(const std::string& programFolder, const std::string& userSettingsFile);
+// The user's orvella/conf.ini: under $XDG_CONFIG_HOME, else under $HOME/.config, as Qt's
+// GenericConfigLocation has it; empty when neither is set.
+std::string UserSettingsFilePath();
+
+// The value of LIMITS_FILE in the settings text (its case kept), or empty without the key.
+std::string LimitsFileSetting(std::string_view text);
+// The limits file of the settings file at settingsFile: its LIMITS_FILE, a relative one taken from
+// the settings file's folder; without the key (or the file), limits.csv beside it.
+std::string LimitsFilePath(const std::string& settingsFile);
+
 // folder with the platform's separator at its end; an empty folder stays empty.
 std::string WithTrailingSeparator(std::string folder);
 

@@ -11,6 +11,7 @@
 #include "app/exports.h"
 #include "app/input_guard.h"
 #include "app/value_format.h"
+#include "cli/limits_commands.h"
 #include "cli/live_options.h"
 #include "cli/option_reader.h"
 #include "cli/qt_commands.h"
@@ -44,6 +45,13 @@ constexpr const char* UsageText =
     "           frame_type, the parameters of the frame's layout, time in milliseconds;\n"
     "           frames without a time stamp are skipped and counted; default output:\n"
     "           standard output\n"
+    "  limits   the changes of the parameters' limit states as JSON lines, then a summary\n"
+    "           on standard error ('orvella-decode limits --help' is this text; the README's\n"
+    "           section Limits describes limits.csv); default output: standard output\n"
+    "  summary  per parameter: frames that carry it, minimum and maximum with the slot and\n"
+    "           time of each, mean, first and last value, and with limits the frames in each\n"
+    "           state and the worst; -o OUT.csv (';', Windows-1252), OUT.json or OUT.md;\n"
+    "           default output: Markdown on standard output\n"
     "  plot     the history chart of one parameter as PNG, PDF or SVG, drawn without a\n"
     "           display ('orvella-decode plot --help' explains it)\n"
     "With standard input as the only FILE, csv and report write to standard output too.\n"
@@ -55,7 +63,14 @@ constexpr const char* UsageText =
     "                     non-empty line has the SatNOGS form is one (standard input too;\n"
     "                     UTF-8 or UTF-16 with a byte-order mark), a .kss extension (any\n"
     "                     case) means KISS and anything else a hex log\n"
-    "  --all              csv, jsonl, influx: every frame of every file, written as it is read\n"
+    "  --limits FILE      limits, summary: the limits file (parameter, red_low, yellow_low,\n"
+    "                     yellow_high, red_high, persistence); without it LIMITS_FILE of\n"
+    "                     conf.ini, else limits.csv beside conf.ini (summary: when it exists)\n"
+    "  --fail-on yellow|red\n"
+    "                     limits: exit status 3 when an event into that state or a worse\n"
+    "                     one was reported\n"
+    "  --all              csv, jsonl, influx, limits, summary: every frame of every file, written "
+    "as it is read\n"
     "                     (constant memory); csv's default output is named after the last file\n"
     "                     given\n"
     "  --unique           skip a frame whose 204 payload bytes equal those of a frame kept\n"
@@ -91,10 +106,11 @@ constexpr const char* UsageText =
     "\n"
     "Exit status: 0 success; 1 an input file could not be read (reading stops there and nothing\n"
     "is written, unless --partial), the output would replace an input, the output could not be\n"
-    "written (with --influx-url: points were refused, not storable or not sent), or the\n"
-    "report's frame was not read; 2 a usage error.\n";
+    "written (with --influx-url: points were refused, not storable or not sent), the\n"
+    "report's frame was not read, or the limits file has a bad row (reported with its line;\n"
+    "the other rows count) or cannot be read; 2 a usage error; 3 limits --fail-on reached.\n";
 
-enum class Command { Csv, Report, Jsonl, Influx };
+enum class Command { Csv, Report, Jsonl, Influx, Limits, Summary };
 
 bool IsHelp(const std::string& word) {
     return word == "-h" || word == "--help";
@@ -113,6 +129,8 @@ struct Options {
     bool TimeNow = false;
     std::optional<std::string> InfluxUrl;
     std::size_t InfluxUrlArgument = 0;  // its index in the words
+    std::optional<std::string> LimitsPath;
+    int FailOnSeverity = 0;  // 1 yellow, 2 red
 };
 
 struct UsageProblem {
@@ -128,6 +146,10 @@ std::optional<Command> ParseCommand(const std::string& word) {
         return Command::Jsonl;
     if (word == "influx")
         return Command::Influx;
+    if (word == "limits")
+        return Command::Limits;
+    if (word == "summary")
+        return Command::Summary;
     return std::nullopt;
 }
 
@@ -182,6 +204,16 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
             options.Slot = parsed;
         } else if (word == "--all" && options.Cmd != Command::Report) {
             options.All = true;
+        } else if (word == "--limits" &&
+                   (options.Cmd == Command::Limits || options.Cmd == Command::Summary)) {
+            options.LimitsPath = words.Value();
+            if (!options.LimitsPath || options.LimitsPath->empty())
+                return UsageProblem{"--limits takes a file name"};
+        } else if (word == "--fail-on" && options.Cmd == Command::Limits) {
+            const auto state = words.Value();
+            if (state != "yellow" && state != "red")
+                return UsageProblem{"--fail-on takes yellow or red"};
+            options.FailOnSeverity = state == "yellow" ? 1 : 2;
         } else if (word == "--unique") {
             options.Unique = true;
         } else if (word == "--time-now" && options.Cmd == Command::Influx) {
@@ -241,6 +273,8 @@ std::string DefaultOutput(const Options& options, const input::LoadRunResult& ru
             return app::ReplaceExtension(namingInput, ".tlm");
         case Command::Jsonl:
         case Command::Influx:
+        case Command::Limits:
+        case Command::Summary:
             return "-";
     }
     return "-";
@@ -270,7 +304,9 @@ void Export(const Options& options, const model::AppState& state, const std::str
             app::WriteJsonLines(state.Store, sink);
             break;
         case Command::Influx:
-            break;  // RunStationExport writes it
+        case Command::Limits:
+        case Command::Summary:
+            break;  // RunStationExport and the limits commands write them
     }
 }
 
@@ -369,6 +405,13 @@ int RunCommand(const std::vector<std::string>& args, const std::string& decimalS
     }
     if (options.InfluxUrl)
         return toDatabase(options);
+    if (options.Cmd == Command::Limits || options.Cmd == Command::Summary) {
+        LimitsCommand command{StationRequestOf(options), options.LimitsPath,
+                              options.FailOnSeverity};
+        command.Frames.Output = options.Output.value_or("-");
+        return options.Cmd == Command::Limits ? RunLimitsCommand(command, out, err)
+                                              : RunSummaryCommand(command, decimalSign, out, err);
+    }
     if (options.All || options.Cmd == Command::Influx)
         return RunStationExport(StationRequestOf(options), decimalSign, out, err);
 

@@ -7,7 +7,8 @@
 
 namespace orvella::cli {
 
-enum ExitStatus { Success = 0, Failure = 1, UsageError = 2 };
+// LimitsReached: limits --fail-on saw an event into its state or a worse one.
+enum ExitStatus { Success = 0, Failure = 1, UsageError = 2, LimitsReached = 3 };
 
 struct StationRequest;
 // Sends an export's points to the database over HTTP (database_export.h's RunToDatabase).

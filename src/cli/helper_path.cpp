@@ -2,15 +2,11 @@
 
 namespace orvella::cli {
 
-namespace {
-
 std::filesystem::path ProgramFolder() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : program.parent_path();
 }
-
-}  // namespace
 
 std::vector<std::filesystem::path> HelperCandidates(const char* fileName,
                                                     const char* installedFolder) {

@@ -9,6 +9,9 @@
 
 namespace orvella::cli {
 
+// The folder of the running program; empty when it cannot be told.
+std::filesystem::path ProgramFolder();
+
 // The places to try for a helper named fileName, in order: the installed folder (given relative
 // to the program's own folder), then the program's own folder.
 std::vector<std::filesystem::path> HelperCandidates(const char* fileName,

@@ -81,6 +81,31 @@ private:
     PointClock& m_clock;
 };
 
+// The events of the limits as the frames are judged: JSON lines, one per event.
+class LimitEventSink final : public BufferedTextSink {
+public:
+    LimitEventSink(app::OutputSink& out, const app::LimitsTable& limits, LimitsOutcome& outcome)
+        : BufferedTextSink(out), m_monitor(limits), m_outcome(outcome) {}
+    void Take(const model::TelemetryFrame& frame) override {
+        m_events.clear();
+        m_monitor.Judge(m_written + 1, frame, m_events);
+        for (const app::LimitEvent& event : m_events) {
+            app::AppendLimitEventJson(m_buffer, event);
+            app::LimitState& worst = m_outcome.Worst[static_cast<std::size_t>(event.Index)];
+            if (app::LimitSeverity(event.State) > app::LimitSeverity(worst))
+                worst = event.State;
+        }
+        m_outcome.Events += static_cast<std::int64_t>(m_events.size());
+        ++m_outcome.Frames;
+        Wrote();
+    }
+
+private:
+    app::LimitsMonitor m_monitor;
+    LimitsOutcome& m_outcome;
+    std::vector<app::LimitEvent> m_events;
+};
+
 }  // namespace
 
 // One run over the request's files into sink: every frame as it is read with --all, otherwise
@@ -123,6 +148,8 @@ std::unique_ptr<BufferedTextSink> MakeTextSink(const StationRequest& request,
             return std::make_unique<CsvFrameSink>(out, decimalSign);
         case StationFormat::Jsonl:
             return std::make_unique<JsonFrameSink>(out);
+        case StationFormat::LimitEvents:
+            return std::make_unique<LimitEventSink>(out, *request.Limits, *request.Outcome);
         case StationFormat::Influx:
             break;
     }

@@ -3,17 +3,28 @@
 // InfluxDB points into a file. Points sent over HTTP into a running database (--influx-url) are
 // database_export.h's, in orvella-decode-qt.
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/limits.h"
 #include "input/load_run.h"
 #include "model/frame_sink.h"
 
 namespace orvella::cli {
 
-enum class StationFormat { Csv, Jsonl, Influx };
+enum class StationFormat { Csv, Jsonl, Influx, LimitEvents };
+
+// What the limit events of a run came to, for the summary after them.
+struct LimitsOutcome {
+    std::int64_t Frames = 0;
+    std::int64_t Events = 0;
+    // Per parameter the worst state an event reported.
+    std::array<app::LimitState, model::ParameterCount> Worst{};
+};
 
 struct StationRequest {
     StationFormat Format = StationFormat::Jsonl;
@@ -24,6 +35,9 @@ struct StationRequest {
     bool TimeNow = false;      // points without a readable time stamp get the time of writing
     bool Partial = false;      // an output file is kept even when an input could not be read
     std::optional<std::string> InfluxUrl;
+    // LimitEvents: the limits judged and where the outcome goes; both outlive the run.
+    const app::LimitsTable* Limits = nullptr;
+    LimitsOutcome* Outcome = nullptr;
 };
 
 // Runs the request into a file or standard output; returns the exit status (cli.h's ExitStatus).
