@@ -4,11 +4,13 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "app/limits.h"
 #include "cli/cli.h"
+#include "cli/limits_commands.h"
 #include "cli/option_reader.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
@@ -32,8 +34,9 @@ constexpr const char* PlotUsage =
     "  --time-axis         frames at their reception times (UTC), when every frame has one\n"
     "  --line              a line instead of bars\n"
     "  --format kiss|log   read every file as a KISS capture or as a hex log\n"
-    "  --limits FILE       the limits file: its limits of the parameter are drawn as dashed\n"
-    "                      lines, the rows beyond them yellow or red; bad rows are reported\n"
+    "  --limits FILE       the limits file (by default the settings' one, when it exists): the\n"
+    "                      parameter's limits as dashed lines, the rows beyond them yellow or\n"
+    "                      red; bad rows are reported\n"
     "  -o OUT              the picture; its extension chooses the format\n";
 
 constexpr int PictureWidth = 960;
@@ -181,11 +184,14 @@ int RunPlot(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     }
     int status = Success;
     app::LimitsFile limits;
-    if (options.Limits) {
-        limits = app::LoadLimits(*options.Limits);
+    // Without --limits, the settings' limits file when there is one.
+    const std::string limitsPath = options.Limits.value_or(DefaultLimitsPath());
+    std::error_code missing;
+    if (options.Limits || std::filesystem::exists(limitsPath, missing)) {
+        limits = app::LoadLimits(limitsPath);
         // The good rows still count; the bad ones are named, and the run fails in the end.
         for (const app::LimitsProblem& problem : limits.Problems) {
-            std::fprintf(err, "orvella-decode: %s:%d: %s\n", options.Limits->c_str(), problem.Line,
+            std::fprintf(err, "orvella-decode: %s:%d: %s\n", limitsPath.c_str(), problem.Line,
                          problem.Reason.c_str());
             status = Failure;
         }

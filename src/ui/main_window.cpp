@@ -200,9 +200,10 @@ void MainWindow::LoadLimitsFile(const QString& programFolder) {
     const QString path = LimitsFilePath(programFolder);
     const std::string nativePath = QFile::encodeName(path).toStdString();
     // Without a limits file there are no limits; a file that is there but cannot be read or has
-    // bad rows is reported.
+    // bad rows is reported, as is one that LIMITS_FILE names but is not there.
     app::LimitsFile file;
-    if (QFileInfo::exists(path))
+    const bool named = QFileInfo(path).fileName() != QStringLiteral("limits.csv");
+    if (QFileInfo::exists(path) || named)
         file = app::LoadLimits(nativePath);
     const std::size_t problems = file.Problems.size();
     m_limits.SetLimits(std::move(file), nativePath);

@@ -27,7 +27,8 @@ QString DefaultSnapshotFolder(const QString& programFolder) {
 }  // namespace
 
 QString LimitsFilePath(const QString& programFolder) {
-    return QFileInfo(SettingsFile(programFolder)).dir().filePath(QStringLiteral("limits.csv"));
+    return QFile::decodeName(
+        app::LimitsFilePath(QFile::encodeName(SettingsFile(programFolder)).toStdString()).c_str());
 }
 
 QString PicturesSnapshotFolder() {
