@@ -172,7 +172,8 @@ TEST(SummaryCommand, ValuesAsComputedFromJsonl) {
 TEST(SummaryCommand, MarkdownAndCsv) {
     const DecodeRun markdown = Decode({"summary", "--limits", SampleLimits, Sample});
     EXPECT_EQ(markdown.Status, Success);
-    EXPECT_THAT(markdown.Out, HasSubstr("| Main Bus Curr | **red-high** | "));
+    EXPECT_THAT(markdown.Out,
+                HasSubstr("| Main Bus Curr | **red-high** | 178 | 2 | 1 | 434.1876 (slot 33, "));
     EXPECT_THAT(markdown.Out, HasSubstr("| 46 | #1 Voltage | mV | 181 | "));
     test::TempDir dir;
     const std::string csv = dir.File("pass.csv");

@@ -1,5 +1,6 @@
 #include "app/summary_exports.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "app/exports.h"
@@ -141,9 +142,11 @@ void AppendMarkdownLimits(std::string& out, const RunSummary& summary, std::stri
         const ParameterSummary& parameter = summary.Of(index);
         if (LimitsOf(summary, index) == nullptr || parameter.Frames == 0)
             continue;
-        const auto count = [&](LimitState a, LimitState b) {
-            return std::to_string(parameter.FramesIn[static_cast<std::size_t>(a)] +
-                                  parameter.FramesIn[static_cast<std::size_t>(b)]);
+        const auto count = [&](std::initializer_list<LimitState> states) {
+            std::int64_t frames = 0;
+            for (LimitState state : states)
+                frames += parameter.FramesIn[static_cast<std::size_t>(state)];
+            return std::to_string(frames);
         };
         const auto at = [&](const std::optional<ValueAt>& value) {
             return value ? GeneralNumberText(value->Value, sign) + " (" + MarkdownAt(*value) + ")"
@@ -152,9 +155,9 @@ void AppendMarkdownLimits(std::string& out, const RunSummary& summary, std::stri
         const bool bad = parameter.Worst != LimitState::Green;
         out += "| " + MarkdownCell(ParameterJsonName(index)) + " | " + (bad ? "**" : "") +
                std::string(LimitStateName(parameter.Worst)) + (bad ? "**" : "") + " | " +
-               count(LimitState::Green, LimitState::Green) + " | " +
-               count(LimitState::YellowLow, LimitState::YellowHigh) + " | " +
-               count(LimitState::RedLow, LimitState::RedHigh) + " | " +
+               count({LimitState::Green}) + " | " +
+               count({LimitState::YellowLow, LimitState::YellowHigh}) + " | " +
+               count({LimitState::RedLow, LimitState::RedHigh}) + " | " +
                at(parameter.FirstOffending) + " | " + at(parameter.LastOffending) + " |\n";
     }
 }
