@@ -107,7 +107,8 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
     m_loadRun = std::make_unique<LoadRunController>(
         m_state, chooser ? *chooser : *m_dialogChooser, *m_status, *m_controls.List3,
         LoadRunHooks{[this] { ClearDisplay(); }, [this](bool on) { SetOpenCommandsEnabled(on); },
-                     [this](int parameter) { m_browser->OnFileLoaded(parameter); }});
+                     [this](int parameter) { m_browser->OnFileLoaded(parameter); },
+                     [this] { m_limits.JudgeUpTo(m_state.Store); }});
     if (connector == nullptr)
         m_dialogConnector = std::make_unique<DialogConnectionChooser>(this);
     m_connector = connector ? connector : m_dialogConnector.get();

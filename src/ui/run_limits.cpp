@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "decode/frame_layouts.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::ui {
 
@@ -11,11 +12,19 @@ void RunLimits::SetLimits(app::LimitsFile file, std::string path) {
     m_path = std::move(path);
     m_limited.clear();
     m_column.assign(model::ParameterCount, -1);
+    for (auto& carried : m_carried)
+        carried.clear();
     for (int index = 0; index < model::ParameterCount; ++index) {
-        if (m_file.Table.Of(index) == nullptr)
+        const app::ParameterLimits* limits = m_file.Table.Of(index);
+        if (limits == nullptr)
             continue;
-        m_column[static_cast<std::size_t>(index)] = static_cast<int>(m_limited.size());
+        const int column = static_cast<int>(m_limited.size());
+        m_column[static_cast<std::size_t>(index)] = column;
         m_limited.push_back(index);
+        for (int type = 0; type < static_cast<int>(m_carried.size()); ++type) {
+            if (decode::LayoutCarries(type, index))
+                m_carried[static_cast<std::size_t>(type)].push_back({index, column, limits});
+        }
     }
     Restart();
 }
@@ -35,7 +44,12 @@ void RunLimits::JudgeUpTo(const model::FrameStore& store) {
         Restart();
     if (store.FrameCount() == m_judged)
         return;
-    m_states.reserve(static_cast<std::size_t>(store.FrameCount()) * m_limited.size());
+    if (m_limited.empty()) {
+        m_judged = store.FrameCount();
+        return;
+    }
+    m_states.resize(static_cast<std::size_t>(store.FrameCount()) * m_limited.size(),
+                    app::LimitState::Green);
     while (m_judged < store.FrameCount()) {
         ++m_judged;
         Judge(m_judged, store.Slot(m_judged));
@@ -45,15 +59,18 @@ void RunLimits::JudgeUpTo(const model::FrameStore& store) {
 }
 
 void RunLimits::Judge(int slot, const model::TelemetryFrame& frame) {
-    for (const int index : m_limited) {
-        const double value = frame.Values[static_cast<std::size_t>(index)];
-        app::LimitState state = app::LimitState::Green;
-        if (std::isfinite(value) && decode::FrameCarries(frame, index))
-            state = app::JudgeValue(*m_file.Table.Of(index), value);
-        m_states.push_back(state);
+    // The type is a single bit, so the layout is 0 or 1.
+    const std::size_t type = frame.Values[model::FrameTypeIndex] != 0.0 ? 1 : 0;
+    app::LimitState* row = m_states.data() + static_cast<std::size_t>(slot - 1) * m_limited.size();
+    for (const Limited& limited : m_carried[type]) {
+        const double value = frame.Values[static_cast<std::size_t>(limited.Index)];
+        if (!std::isfinite(value))
+            continue;
+        const app::LimitState state = app::JudgeValue(*limited.Limits, value);
         if (state == app::LimitState::Green)
             continue;
-        ParameterExcursion& excursion = m_excursions[static_cast<std::size_t>(index)];
+        row[limited.Column] = state;
+        ParameterExcursion& excursion = m_excursions[static_cast<std::size_t>(limited.Index)];
         if (excursion.Frames++ == 0)
             excursion.FirstSlot = slot;
         excursion.LastSlot = slot;

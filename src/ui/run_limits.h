@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,11 +50,19 @@ public:
 private:
     void Judge(int slot, const model::TelemetryFrame& frame);
 
+    // A parameter with limits that a layout carries, and its place in a row of m_states.
+    struct Limited {
+        int Index = 0;
+        int Column = 0;
+        const app::ParameterLimits* Limits = nullptr;
+    };
+
     app::LimitsFile m_file;
     std::string m_path;
     // Parameters with limits, and per judged frame one state for each of them.
     std::vector<int> m_limited;
-    std::vector<int> m_column;  // per parameter its place in m_limited, or -1
+    std::vector<int> m_column;                      // per parameter its place in m_limited, or -1
+    std::array<std::vector<Limited>, 2> m_carried;  // per frame type
     std::vector<app::LimitState> m_states;
     std::vector<ParameterExcursion> m_excursions;  // per parameter
     int m_judged = 0;
