@@ -20,6 +20,7 @@
 #include "bench_files.h"
 #include "live/live_receiver.h"
 #include "loopback_tnc.h"
+#include "model/app_state.h"
 
 namespace {
 
@@ -28,6 +29,19 @@ using orvella::bench::ReadWhole;
 using orvella::bench::ServeOnce;
 
 constexpr int CaptureFrames = 100000;
+
+// The window's sink: each frame stored while the store has room.
+class StoringSink : public orvella::model::FrameSink {
+public:
+    explicit StoringSink(orvella::model::FrameStore& store) : m_store(store) {}
+    void Take(const orvella::model::TelemetryFrame& frame) override {
+        if (auto* slot = m_store.AppendToOverwrite(frame.Timestamp))
+            slot->Values = frame.Values;
+    }
+
+private:
+    orvella::model::FrameStore& m_store;
+};
 
 void LiveReceiverOverLoopback(benchmark::State& state) {
     int argc = 1;
@@ -47,7 +61,8 @@ void LiveReceiverOverLoopback(benchmark::State& state) {
         orvella::live::SourceSpec source;
         source.host = QStringLiteral("127.0.0.1");
         source.port = static_cast<quint16>(port);
-        orvella::live::LiveReceiver receiver(*appState, source, QString::fromStdString(recording));
+        StoringSink sink(appState->Store);
+        orvella::live::LiveReceiver receiver(source, QString::fromStdString(recording), sink);
         receiver.SetSingleConnection(true);
         QEventLoop loop;
         QObject::connect(&receiver, &orvella::live::LiveReceiver::Finished, &loop,

@@ -17,36 +17,32 @@ namespace {
 
 using orvella::input::LiveFrame;
 using orvella::model::AppState;
+using orvella::model::TelemetryFrame;
 
 constexpr std::size_t ClockBytes = 8;
 
-// The states are 20 MB each; they are made once and start every input empty.
+// The state is 20 MB; it is made once and starts every input empty.
 AppState& EmptyState(AppState& state) {
     state.Store.BeginRun();
     state.PendingTimestamp.clear();
     return state;
 }
 
-// The frames the live handler stored, against the frames read back from the recording: the one
-// place that looks at what the handler gives for a frame.
-void CheckAgainstRecording(const std::vector<LiveFrame>& handled, const AppState& live,
+// The frames the live handler decoded, against the frames read back from the recording: the one
+// place that looks at what the handler gives for a frame. The store keeps the first of them.
+void CheckAgainstRecording(const std::vector<TelemetryFrame>& live,
                            const orvella::model::FrameStore& recorded) {
-    int slot = 0;
-    for (const LiveFrame& frame : handled) {
-        if (frame.Outcome != orvella::input::FrameOutcome::Stored)
-            continue;
-        ++slot;
-        if (slot > recorded.FrameCount() || frame.Slot != slot)
+    const std::size_t kept =
+        std::min(live.size(), static_cast<std::size_t>(orvella::model::FrameCapacity));
+    if (static_cast<std::size_t>(recorded.FrameCount()) != kept)
+        std::abort();
+    for (std::size_t i = 0; i < kept; ++i) {
+        const TelemetryFrame& readBack = recorded.Slot(static_cast<int>(i) + 1);
+        if (readBack.Timestamp != live[i].Timestamp)
             std::abort();
-        const orvella::model::TelemetryFrame& stored = live.Store.Slot(slot);
-        const orvella::model::TelemetryFrame& readBack = recorded.Slot(slot);
-        if (frame.Timestamp != stored.Timestamp || readBack.Timestamp != stored.Timestamp)
-            std::abort();
-        if (!std::equal(stored.Values.begin(), stored.Values.end(), readBack.Values.begin()))
+        if (!std::equal(live[i].Values.begin(), live[i].Values.end(), readBack.Values.begin()))
             std::abort();
     }
-    if (slot != recorded.FrameCount())
-        std::abort();
 }
 
 }  // namespace
@@ -57,24 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t clock = 0;
     for (std::size_t i = 0; i < ClockBytes; ++i)
         clock = clock << 8 | data[i];
-    static AppState* const liveState = new AppState();
     static AppState* const recordedState = new AppState();
-    AppState& live = EmptyState(*liveState);
 
     const orvella::fuzz::MemoryFile recording(nullptr, 0);
-    std::vector<LiveFrame> handled;
+    std::vector<TelemetryFrame> live;
     {
         orvella::input::KissRecorder recorder;
         if (recorder.Open(recording.Path()))
             std::abort();
-        orvella::input::LiveFrameHandler handler(live);
+        orvella::input::LiveFrameHandler handler;
         orvella::input::KissDeframer deframer(
             [&](std::span<const std::uint8_t> frame, std::size_t length) {
-                LiveFrame result = handler.Handle(frame, length, clock++);
+                const LiveFrame result = handler.Handle(frame, length, clock++);
                 if (result.FrameKind == LiveFrame::Kind::TimestampRecord)
                     return;
                 recorder.Add(frame, result.Timestamp);
-                handled.push_back(std::move(result));
+                if (result.FrameKind == LiveFrame::Kind::Telemetry)
+                    live.push_back(handler.Decode(frame, result.Timestamp));
             });
         deframer.Push({data + ClockBytes, size - ClockBytes});
         deframer.Finish();
@@ -86,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvella::input::LoadObserver quiet;
     if (!orvella::input::LoadKissFile(recorded, recording.Path(), quiet).Ok())
         std::abort();
-    CheckAgainstRecording(handled, live, recorded.Store);
+    CheckAgainstRecording(live, recorded.Store);
     return 0;
 }

@@ -1,7 +1,10 @@
 // The toolkit-free half of live reception: time stamps of frames received live, and the
 // recording, which must read back as the same frames with the same time stamps.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <charconv>
@@ -64,18 +67,18 @@ void PrintTo(const LiveStampCase& c, std::ostream* os) {
 class LiveTimestamps : public ::testing::TestWithParam<LiveStampCase> {};
 
 TEST_P(LiveTimestamps, LastRecordSinceThePreviousTelemetryFrameOrTheClock) {
-    auto state = std::make_unique<model::AppState>();
-    LiveFrameHandler handler(*state);
+    LiveFrameHandler handler;
     // A telemetry frame first, so that records before it do not count for the next one.
     handler.Handle(Telemetry(1), TelemetryFrameLength, Clock - 5000);
     for (const Bytes& frame : GetParam().Before)
         handler.Handle(frame, frame.size(), Clock - 1000);
     const Bytes frame = Telemetry(2);
     const LiveFrame result = handler.Handle(frame, frame.size(), Clock);
-    ASSERT_EQ(result.Outcome, FrameOutcome::Stored);
-    EXPECT_EQ(result.Slot, 2);
-    EXPECT_EQ(state->Store.Slot(2).Timestamp, GetParam().Expected);
+    ASSERT_EQ(result.FrameKind, LiveFrame::Kind::Telemetry);
     EXPECT_EQ(result.Timestamp, GetParam().Expected);
+    const model::TelemetryFrame& decoded = handler.Decode(frame, result.Timestamp);
+    EXPECT_EQ(decoded.Timestamp, GetParam().Expected);
+    EXPECT_EQ(decoded.Values[1], 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,26 +100,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Name; });
 
 TEST(LiveFrames, RecordIsUsedByOneTelemetryFrameOnly) {
-    auto state = std::make_unique<model::AppState>();
-    LiveFrameHandler handler(*state);
+    LiveFrameHandler handler;
     const Bytes record = test::BinaryTimestampRecord(SourceTime);
     EXPECT_EQ(handler.Handle(record, record.size(), Clock).FrameKind,
               LiveFrame::Kind::TimestampRecord);
-    handler.Handle(Telemetry(1), TelemetryFrameLength, Clock);
-    handler.Handle(Telemetry(2), TelemetryFrameLength, Clock + 1);
-    EXPECT_EQ(state->Store.Slot(1).Timestamp, SourceStamp);
-    EXPECT_EQ(state->Store.Slot(2).Timestamp, FormatBinaryTimestamp(Clock + 1));
+    EXPECT_EQ(handler.Handle(Telemetry(1), TelemetryFrameLength, Clock).Timestamp, SourceStamp);
+    EXPECT_EQ(handler.Handle(Telemetry(2), TelemetryFrameLength, Clock + 1).Timestamp,
+              FormatBinaryTimestamp(Clock + 1));
 }
 
-TEST(LiveFrames, FullStoreDropsTheFrameButGivesItsTime) {
-    auto state = std::make_unique<model::AppState>();
-    LiveFrameHandler handler(*state);
-    for (int n = 0; n < model::FrameCapacity; ++n)
-        handler.Handle(Telemetry(1), TelemetryFrameLength, Clock);
-    const LiveFrame dropped = handler.Handle(Telemetry(2), TelemetryFrameLength, Clock + 7);
-    EXPECT_EQ(dropped.FrameKind, LiveFrame::Kind::Telemetry);
-    EXPECT_EQ(dropped.Outcome, FrameOutcome::Dropped);
-    EXPECT_EQ(dropped.Timestamp, FormatBinaryTimestamp(Clock + 7));
+// A burst read from the socket at once shares one reading of the clock; the database keeps one
+// point per time, so each frame gets a millisecond of its own, and the clock is followed again
+// once it has moved past them. A clock set back never makes the times go back.
+TEST(LiveFrames, ClockTimesOfABurstRiseByAMillisecond) {
+    LiveFrameHandler handler;
+    const Bytes beacon{0x00, 0x41};
+    std::uint64_t previous = 0;
+    for (int n = 0; n < 2000; ++n) {
+        const Bytes& frame = n % 10 == 3 ? beacon : Telemetry(1);
+        const auto time =
+            ParseBinaryTimestamp(handler.Handle(frame, frame.size(), Clock).Timestamp);
+        ASSERT_TRUE(time);
+        ASSERT_EQ(*time, previous == 0 ? Clock : previous + 1);
+        previous = *time;
+    }
+    EXPECT_EQ(handler.Handle(Telemetry(1), TelemetryFrameLength, Clock + 5000).Timestamp,
+              FormatBinaryTimestamp(Clock + 5000));
+    EXPECT_EQ(handler.Handle(Telemetry(1), TelemetryFrameLength, Clock - 60000).Timestamp,
+              FormatBinaryTimestamp(Clock + 5001));
 }
 
 // The JSON line writes every value in std::to_chars' shortest round-trip form; whole numbers
@@ -253,25 +264,27 @@ void PrintTo(const AgreementCase& c, std::ostream* os) {
 
 class LiveAndRecorded : public Recording, public ::testing::WithParamInterface<AgreementCase> {
 protected:
-    // The stamps of the stored frames: received live (and recorded as the receiver records
+    // The stamps of the telemetry frames: received live (and recorded as the receiver records
     // them), then read back from the recording.
     std::pair<std::vector<std::string>, std::vector<std::string>> Stamps() {
-        auto live = std::make_unique<model::AppState>();
-        LiveFrameHandler handler(*live);
+        LiveFrameHandler handler;
         KissRecorder recorder;
         EXPECT_EQ(recorder.Open(Path()), std::nullopt);
         std::vector<Bytes> frames = GetParam().Before;
         frames.push_back(Telemetry(7));
+        std::vector<std::string> live;
         for (const Bytes& frame : frames) {
             const LiveFrame handled = handler.Handle(frame, frame.size(), GetParam().Clock);
             if (handled.FrameKind != LiveFrame::Kind::TimestampRecord)
                 recorder.Add(frame, handled.Timestamp);
+            if (handled.FrameKind == LiveFrame::Kind::Telemetry)
+                live.emplace_back(handled.Timestamp);
         }
         EXPECT_EQ(recorder.Close(), std::nullopt);
         auto recorded = std::make_unique<model::AppState>();
         input::LoadObserver quiet;
         EXPECT_TRUE(LoadKissFile(*recorded, Path(), quiet).Ok());
-        return {StoredStamps(*live), StoredStamps(*recorded)};
+        return {live, StoredStamps(*recorded)};
     }
 
     static std::vector<std::string> StoredStamps(const model::AppState& state) {
@@ -332,6 +345,31 @@ TEST_F(Recording, AppendsToAnExistingCapture) {
     input::LoadObserver quiet;
     ASSERT_TRUE(LoadKissFile(*state, Path(), quiet).Ok());
     EXPECT_EQ(state->Store.FrameCount(), 3);
+}
+
+// Checked at the start of a session, created with its first frame: nothing is made by the check.
+TEST_F(Recording, CheckSaysWhatOpenWouldMeetWithoutCreatingAnything) {
+    EXPECT_EQ(KissRecorder::Check(m_dir.File("gone/live.kss")), "No such file or directory");
+    EXPECT_EQ(KissRecorder::Check(m_dir.File("")), "Is a directory");
+    EXPECT_EQ(KissRecorder::Check(Path()), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(Path()));
+    EXPECT_EQ(KissRecorder::Check("/dev/full"), std::nullopt);
+}
+
+// A FIFO is refused, whether or not a reader holds it: opening it must never wait for one.
+TEST_F(Recording, FifoIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0);
+    const int reader = ::open(Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    KissRecorder held;
+    const auto refusal = held.Open(Path());
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("FIFO"), std::string::npos);
+    EXPECT_FALSE(held.IsOpen());
+    ::close(reader);
+    KissRecorder unread;
+    EXPECT_EQ(unread.Open(Path()), refusal);
+    EXPECT_EQ(KissRecorder::Check(Path()), refusal);
 }
 
 TEST_F(Recording, FailuresAreReportedAndEndTheRecording) {

@@ -10,7 +10,10 @@ namespace orvella::app {
 
 namespace {
 
-constexpr int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program and that a user, a script or a lost
+// terminal sends: a closed output pipe (SIGPIPE), a timeout of a script (SIGALRM), a stray
+// SIGUSR1.
+constexpr int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM};
 
 // A signal handler may only touch plain static memory, so the one registered path lives in a
 // fixed buffer, published by the flag after it is complete.
@@ -40,8 +43,15 @@ void InstallInterruptCleanup() {
     action.sa_handler = RemoveTemporaryFileAndEnd;
     action.sa_mask = CleanedSignalSet();
     action.sa_flags = SA_RESETHAND;
-    for (int signal : CleanedSignals)
+    for (int signal : CleanedSignals) {
+        // A signal the caller ignores stays ignored (nohup's SIGHUP, SIGINT of a background job
+        // of a script): the program must live on as asked. Left ignored it stays so through the
+        // exec of a helper program, where a handler would become the default action.
+        struct sigaction inherited {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }
 
 InterruptsHeld::InterruptsHeld() {

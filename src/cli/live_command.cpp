@@ -1,18 +1,23 @@
 #include "cli/live_command.h"
 
+#include <fcntl.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/exports.h"
 #include "cli/cli.h"
@@ -20,7 +25,7 @@
 #include "cli/live_options.h"
 #include "input/recording_series.h"
 #include "live/live_receiver.h"
-#include "model/app_state.h"
+#include "model/frame_sink.h"
 
 namespace orvella::cli {
 
@@ -58,19 +63,30 @@ constexpr const char* LiveUsageText =
     "                 those beyond are dropped and counted, with a message when dropping\n"
     "                 starts and when it ends\n"
     "\n"
-    "Runs until SIGINT or SIGTERM (or with --once until the source closes), then closes the\n"
-    "recording. Exit status: 0 success; 1 the source could not be opened or connected (with\n"
-    "--once), a serial device went away, the recording or the output could not be written,\n"
-    "or points were not written to the database; 2 a usage error.\n";
+    "The recording is created when the first frame arrives; a FIFO is refused. Reception and\n"
+    "recording never wait for standard output: lines its reader does not take yet wait in a\n"
+    "buffer of 64 MB, and lines beyond it are dropped and counted.\n"
+    "\n"
+    "Runs until SIGINT, SIGTERM or SIGHUP (or with --once until the source closes), then closes\n"
+    "the recording; a signal ignored at start (nohup) stays ignored. Exit status: 0 success;\n"
+    "1 the source could not be opened or connected (with --once, or never before a signal), a\n"
+    "serial device went away, the recording or the output could not be written, JSON lines\n"
+    "were lost to a standard output that was not read, or points were not written to the\n"
+    "database; 2 a usage error.\n";
 
-// Turns SIGINT and SIGTERM into an event of the loop, so that the recording is closed cleanly:
-// the signals are blocked and read from a signalfd while the command runs.
+// Turns SIGINT, SIGTERM and SIGHUP into an event of the loop, so that the recording is closed
+// cleanly: the signals are blocked and read from a signalfd while the command runs. One that the
+// program was started with ignored (nohup's SIGHUP) stays ignored: a blocked signal would reach
+// the signalfd even so.
 class TerminationSignals {
 public:
     explicit TerminationSignals(std::function<void()> onSignal) {
         sigemptyset(&m_signals);
-        sigaddset(&m_signals, SIGINT);
-        sigaddset(&m_signals, SIGTERM);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction inherited {};
+            if (::sigaction(signal, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_IGN)
+                sigaddset(&m_signals, signal);
+        }
         pthread_sigmask(SIG_BLOCK, &m_signals, &m_previousMask);
         m_fd = ::signalfd(-1, &m_signals, SFD_CLOEXEC | SFD_NONBLOCK);
         if (m_fd < 0)
@@ -99,26 +115,139 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Standard output that never holds up reception. A reader that stops reading (a stalled pipe, a
+// terminal held with Ctrl-S) must not stop the socket from being read, the recording from being
+// written or a signal from being answered: lines that cannot be written at once wait in a
+// bounded buffer and go out when the reader takes them again; lines beyond the bound are dropped
+// and counted.
+//
+// How it is written without waiting: O_NONBLOCK on file descriptor 1 would change the open file
+// description that the shell and the other programs of a pipeline share with us, and a crash
+// would leave it set for them. So a pipe or terminal is opened once more through /proc/self/fd/1,
+// which gives this program a description of its own, non-blocking; a socket is written with
+// send(MSG_DONTWAIT). A file on disk never makes a writer wait for a reader and is written as it
+// is. Where the reopening fails (no /proc), the writes wait as before.
+class StandardOutput {
+public:
+    static constexpr std::size_t BufferLimit = std::size_t{64} << 20;
+
+    explicit StandardOutput(std::FILE* out) {
+        std::fflush(out);  // whatever stdio holds goes first
+        const int fd = ::fileno(out);
+        m_fd = fd;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0)
+            return;
+        if (S_ISSOCK(info.st_mode)) {
+            m_sendOnSocket = true;
+        } else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            const int own = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (own >= 0)
+                m_fd = m_ownFd = own;
+        }
+    }
+    ~StandardOutput() {
+        m_notifier.reset();
+        if (m_ownFd >= 0)
+            ::close(m_ownFd);
+    }
+    StandardOutput(const StandardOutput&) = delete;
+    StandardOutput& operator=(const StandardOutput&) = delete;
+
+    // Called when the reader has taken what waited, or writing failed.
+    void OnProgress(std::function<void()> progress) { m_progress = std::move(progress); }
+
+    // The buffer to append one line to, or nullptr when the line is dropped (counted).
+    std::string* Room() {
+        if (Waiting() < BufferLimit)
+            return &m_pending;
+        ++m_dropped;
+        return nullptr;
+    }
+    std::size_t Waiting() const { return m_pending.size() - m_sent; }
+    // The reader is not taking lines now; the notifier says when it does.
+    bool Stalled() const { return m_notifier && m_notifier->isEnabled(); }
+    bool Failed() const { return m_error != 0; }
+    int Error() const { return m_error; }
+
+    // Writes as much as the reader takes now, never waiting for it.
+    void WriteSome() {
+        while (!Failed() && Waiting() > 0) {
+            const char* from = m_pending.data() + m_sent;
+            const ssize_t got = m_sendOnSocket
+                                    ? ::send(m_fd, from, Waiting(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                                    : ::write(m_fd, from, Waiting());
+            if (got > 0) {
+                m_sent += static_cast<std::size_t>(got);
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                WaitForReader();
+                return;
+            } else {
+                m_error = got < 0 ? errno : EIO;
+            }
+        }
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        if (Waiting() == 0) {
+            m_pending.clear();
+            m_sent = 0;
+        }
+    }
+
+    // The lines never written in full: dropped beyond the buffer, and those still waiting.
+    long long Dropped() const { return m_dropped; }
+    long long Unwritten() const {
+        const std::string_view waiting = std::string_view(m_pending).substr(m_sent);
+        return static_cast<long long>(std::count(waiting.begin(), waiting.end(), '\n'));
+    }
+
+private:
+    void WaitForReader() {
+        // Lines written in part stay at the front; what went out is let go of now and then.
+        if (m_sent >= BufferLimit / 4) {
+            m_pending.erase(0, m_sent);
+            m_sent = 0;
+        }
+        if (!m_notifier) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+                WriteSome();
+                if (!Stalled() && m_progress)
+                    m_progress();
+            });
+        }
+        m_notifier->setEnabled(true);
+    }
+
+    int m_fd = -1;
+    int m_ownFd = -1;
+    bool m_sendOnSocket = false;
+    std::string m_pending;
+    std::size_t m_sent = 0;
+    long long m_dropped = 0;
+    int m_error = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::function<void()> m_progress;
+};
+
 // One live session: the receiver, and the outputs each telemetry frame goes to.
-class LiveSession {
+class LiveSession : public model::FrameSink {
 public:
     LiveSession(const LiveOptions& options, live::SourceSpec source, std::FILE* out, std::FILE* err)
         : m_out(out),
           m_err(err),
           m_once(options.Once),
-          m_receiver(*m_state, std::move(source), QString::fromStdString(options.RecordPath)) {
-        m_state->Store.BeginRun();
+          m_receiver(std::move(source), QString::fromStdString(options.RecordPath), *this) {
         m_receiver.SetSingleConnection(options.Once);
         if (!options.RecordFolder.empty()) {
             m_receiver.SetRecordingFolder(
                 QString::fromStdString(options.RecordFolder),
                 options.SplitPause.value_or(input::RecordingSeries::DefaultSplitPause));
         }
-        QObject::connect(&m_receiver, &live::LiveReceiver::FrameStored,
-                         [this](int slot) { OnTelemetryFrame(slot); });
-        QObject::connect(&m_receiver, &live::LiveReceiver::FrameNotStored, [this] {
-            std::fputs("orvella-decode: a frame was lost: the store is full\n", m_err);
-        });
+        m_out.OnProgress([this] { OnOutputProgress(); });
         QObject::connect(&m_receiver, &live::LiveReceiver::StateChanged,
                          [this](const QString& text) {
                              m_everConnected |= m_receiver.IsConnected();
@@ -142,16 +271,24 @@ public:
             FlushOutput();
             m_loop.quit();
         });
-        m_lines.reserve(2 * LinesPiece);
         m_outputs.push_back([this](int number, const model::TelemetryFrame& frame) {
-            app::AppendJsonLine(m_lines, number, frame);
-            // A long burst goes out in pieces that stay in the processor's cache.
-            if (m_lines.size() >= LinesPiece)
+            std::string* lines = m_out.Room();
+            if (lines == nullptr)
+                return;
+            app::AppendJsonLine(*lines, number, frame);
+            // A long burst goes out in pieces that stay in the processor's cache. A reader on
+            // another core takes them as they come, so another piece is offered even while the
+            // pipe was full a moment ago: waiting for the loop to say it has room would let a
+            // burst outrun any reader.
+            if (m_out.Waiting() >= m_nextPieceAt) {
                 WriteLines();
+                m_nextPieceAt = m_out.Waiting() + LinesPiece;
+            }
         });
     }
 
-    // Sends every frame to the database too.
+    // Sends every frame to the database too. A database that is down stops neither reception nor
+    // recording: the points wait in a bounded queue, tried again as long as it takes.
     void AddDatabase(const QUrl& url) {
         m_database = std::make_unique<LiveDatabase>(url, m_err);
         m_outputs.push_back(
@@ -163,31 +300,33 @@ public:
         TerminationSignals termination([this] {
             m_stoppedBySignal = true;
             m_receiver.Stop();
+            m_loop.quit();
         });
         m_receiver.Start();
         if (!m_sourceEnded)  // a serial device that cannot be opened ends at once
             m_loop.exec();
         FlushOutput();
+        // A source that ended by itself leaves the reader the time it takes to read the rest;
+        // a signal does not wait for it.
+        if (!m_stoppedBySignal && m_out.Stalled()) {
+            m_draining = true;
+            m_loop.exec();
+        }
         const bool databaseWritten = !m_database || m_database->Finish();
-        if (m_outputFailed || m_recordingFailed || !databaseWritten)
+        const bool linesLost = ReportLostLines();
+        if (m_outputFailed || m_recordingFailed || linesLost || !databaseWritten)
             return Failure;
+        // Ended by a signal: a success once the source was reached.
         if (m_stoppedBySignal)
-            return Success;
+            return m_everConnected ? Success : Failure;
         // The source ended by itself: the normal end with --once, once it had connected.
         return m_once && m_everConnected ? Success : Failure;
     }
 
-private:
-    void OnTelemetryFrame(int slot) {
+    void Take(const model::TelemetryFrame& frame) override {
         ++m_frameNumber;
         for (const auto& output : m_outputs)
-            output(static_cast<int>(m_frameNumber), m_state->Store.Slot(slot));
-        // Printed frames need no slot: the store starts over at the end of each batch of
-        // received bytes (the last slot), where no decoded frame waits to be printed. The next
-        // batch then reuses the same slots, still in the processor's cache, and a session never
-        // touches more of the store than one batch needs.
-        if (slot == m_state->Store.FrameCount())
-            m_state->Store.BeginRun();
+            output(static_cast<int>(m_frameNumber), frame);
         // The lines go out once the bytes just received are handled: at once for a TNC's frame,
         // in one write for a burst.
         if (!m_flushQueued) {
@@ -196,40 +335,67 @@ private:
         }
     }
 
+private:
+    void OnOutputProgress() {
+        if (m_out.Failed()) {
+            ReportOutputFailure();
+        } else if (m_draining && m_out.Waiting() == 0) {
+            m_loop.quit();
+        }
+    }
+
+    // Lines that standard output's reader never got: said, and the run is no success.
+    bool ReportLostLines() {
+        const long long unwritten = m_out.Unwritten();
+        const long long lost = unwritten + m_out.Dropped();
+        if (lost == 0 || m_outputFailed)
+            return false;
+        std::fprintf(m_err,
+                     "orvella-decode: %lld JSON lines were lost: standard output was not read "
+                     "(%lld dropped beyond the buffer of %zu MB, %lld still waiting at the "
+                     "end); the recording holds every frame\n",
+                     lost, m_out.Dropped(), StandardOutput::BufferLimit >> 20, unwritten);
+        return true;
+    }
+
+    void ReportOutputFailure() {
+        if (m_outputFailed)
+            return;
+        m_outputFailed = true;
+        std::fprintf(m_err, "orvella-decode: cannot write standard output: %s\n",
+                     std::strerror(m_out.Error()));
+        m_receiver.Stop();
+        m_loop.quit();
+    }
+
     void FlushOutput() {
         // The points go out with the lines: a TNC's frames one by one, a burst in one request.
         if (m_database)
             m_database->Flush();
         m_flushQueued = false;
         WriteLines();
+        m_nextPieceAt = m_out.Waiting() + LinesPiece;
     }
 
     void WriteLines() {
-        if (m_lines.empty() || m_outputFailed)
+        if (m_outputFailed)
             return;
-        const bool written =
-            std::fwrite(m_lines.data(), 1, m_lines.size(), m_out) == m_lines.size();
-        m_lines.clear();
-        if (written && std::fflush(m_out) == 0)
-            return;
-        m_outputFailed = true;
-        std::fprintf(m_err, "orvella-decode: cannot write standard output: %s\n",
-                     std::strerror(errno));
-        m_receiver.Stop();
+        m_out.WriteSome();
+        if (m_out.Failed())
+            ReportOutputFailure();
     }
 
-    std::FILE* m_out;
+    StandardOutput m_out;
     std::FILE* m_err;
     bool m_once;
-    // The state is large (10000 frames); it lives on the heap.
-    std::unique_ptr<model::AppState> m_state = std::make_unique<model::AppState>();
     live::LiveReceiver m_receiver;
     QEventLoop m_loop;
     std::vector<std::function<void(int, const model::TelemetryFrame&)>> m_outputs;
     static constexpr std::size_t LinesPiece = 64 * 1024;
     std::unique_ptr<LiveDatabase> m_database;
-    std::string m_lines;
     long long m_frameNumber = 0;
+    std::size_t m_nextPieceAt = LinesPiece;  // the lines waiting when the next piece is offered
+    bool m_draining = false;
     bool m_flushQueued = false;
     bool m_outputFailed = false;
     bool m_recordingFailed = false;

@@ -19,13 +19,46 @@ KissRecorder::~KissRecorder() {
     Close();
 }
 
+namespace {
+
+constexpr const char* FifoRefusal = "a FIFO (named pipe) cannot hold a recording; give a file";
+
+std::optional<std::string> AccessProblem(const std::string& path, int mode) {
+    if (::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0)
+        return std::nullopt;
+    return std::string(std::strerror(errno));
+}
+
+}  // namespace
+
+std::optional<std::string> KissRecorder::Check(const std::string& path) {
+    if (path.empty())
+        return std::string("no file name given");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISFIFO(info.st_mode))
+            return std::string(FifoRefusal);
+        if (S_ISDIR(info.st_mode))
+            return std::string(std::strerror(EISDIR));
+        return AccessProblem(path, W_OK);
+    }
+    if (errno != ENOENT)
+        return std::string(std::strerror(errno));
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos
+                                   ? std::string(".")
+                                   : path.substr(0, std::max<std::size_t>(slash, 1));
+    return AccessProblem(folder, W_OK | X_OK);
+}
+
 std::optional<std::string> KissRecorder::Open(const std::string& path) {
     Close();
     if (path.empty())
         return std::string("no file name given");
-    if (const int error = OpenWith(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC))
-        return std::string(std::strerror(error));
-    return std::nullopt;
+    if (const auto problem = Check(path))
+        return problem;
+    int error = 0;
+    return OpenWith(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, error);
 }
 
 std::optional<std::string> KissRecorder::Create(const std::string& path, bool& taken) {
@@ -33,19 +66,30 @@ std::optional<std::string> KissRecorder::Create(const std::string& path, bool& t
     taken = false;
     if (path.empty())
         return std::string("no file name given");
-    const int error = OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC);
-    if (error == 0)
-        return std::nullopt;
+    int error = 0;
+    auto problem = OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, error);
     taken = error == EEXIST;
-    return std::string(std::strerror(error));
+    return problem;
 }
 
-int KissRecorder::OpenWith(const std::string& path, int flags) {
-    m_fd = ::open(path.c_str(), flags, 0644);
-    if (m_fd < 0)
-        return errno;
+std::optional<std::string> KissRecorder::OpenWith(const std::string& path, int flags, int& error) {
+    // O_NONBLOCK: a FIFO put there since the check would otherwise wait for a reader, deaf to
+    // signals; it is refused below.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        error = errno;
+        return std::string(std::strerror(error));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+        ::close(fd);
+        return std::string(FifoRefusal);
+    }
+    // A device such as a serial line is written as a file is: every byte, waiting if need be.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_fd = fd;
     m_lastSync = std::chrono::steady_clock::now();
-    return 0;
+    return std::nullopt;
 }
 
 namespace {

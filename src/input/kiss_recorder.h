@@ -29,7 +29,12 @@ public:
     KissRecorder& operator=(const KissRecorder&) = delete;
     ~KissRecorder();
 
+    // Whether Open(path) would succeed, without creating anything: the file exists and may be
+    // written, or its folder exists and a file may be made in it; else the reason. A FIFO is
+    // refused: its reader would hold up reception, and opening it waits for a reader.
+    static std::optional<std::string> Check(const std::string& path);
     // Opens path for appending, creating the file (not its folder); returns the reason it cannot.
+    // Never waits: a FIFO that appeared at path is refused as Check refuses it.
     std::optional<std::string> Open(const std::string& path);
     // Creates path, which must not exist yet: a file of the same name is never appended to.
     // Returns the reason it cannot; taken tells whether the name was the reason.
@@ -52,8 +57,8 @@ public:
     std::optional<std::string> Close();
 
 private:
-    // 0, or the errno of the failure.
-    int OpenWith(const std::string& path, int flags);
+    // Opens path without waiting; error holds errno when open() failed.
+    std::optional<std::string> OpenWith(const std::string& path, int flags, int& error);
     void AddEscaped(std::span<const std::uint8_t> bytes);
     std::optional<std::string> Fail(std::string reason);
 

@@ -1,21 +1,33 @@
 #include "input/live_frames.h"
 
-#include <utility>
+#include <algorithm>
 
+#include "decode/frame_decoder.h"
+#include "input/kiss_reader.h"
 #include "input/timestamp.h"
 
 namespace orvella::input {
 
-// Whether frame is a record that set the pending time stamp.
+LiveFrameHandler::LiveFrameHandler() : m_records(std::make_unique<model::AppState>()) {}
+
+LiveFrameHandler::~LiveFrameHandler() = default;
+
+// Whether frame is a record that set a time stamp.
 bool LiveFrameHandler::HandleTimestampRecord(std::span<const std::uint8_t> frame,
                                              std::size_t length) {
     // A record that sets nothing (a text without a date) must not count as the source's time.
-    std::string before = std::exchange(m_state.PendingTimestamp, std::string());
-    HandleKissFrame(m_state, frame, length, m_bits);
-    if (!m_state.PendingTimestamp.empty())
-        return true;
-    m_state.PendingTimestamp = std::move(before);
-    return false;
+    m_records->PendingTimestamp.clear();
+    HandleKissFrame(*m_records, frame, length, m_bits);
+    if (m_records->PendingTimestamp.empty())
+        return false;
+    m_stamp.swap(m_records->PendingTimestamp);
+    return true;
+}
+
+const std::string& LiveFrameHandler::ClockStamp(std::uint64_t nowMilliseconds) {
+    m_lastClockMs = std::max(nowMilliseconds, m_lastClockMs + 1);
+    m_stamp = FormatBinaryTimestamp(m_lastClockMs);
+    return m_stamp;
 }
 
 LiveFrame LiveFrameHandler::Handle(std::span<const std::uint8_t> frame, std::size_t length,
@@ -28,21 +40,22 @@ LiveFrame LiveFrameHandler::Handle(std::span<const std::uint8_t> frame, std::siz
         return result;
     }
     if (!m_sourceStampPending)
-        m_state.PendingTimestamp = FormatBinaryTimestamp(nowMilliseconds);
-    if (length != TelemetryFrameLength) {
-        result.Timestamp = m_state.PendingTimestamp;
-        return result;
-    }
-    result.FrameKind = LiveFrame::Kind::Telemetry;
-    m_sourceStampPending = false;
-    result.Outcome = HandleKissFrame(m_state, frame, length, m_bits);
-    if (result.Outcome == FrameOutcome::Stored) {
-        result.Slot = m_state.Store.FrameCount();
-        result.Timestamp = m_state.Store.Slot(result.Slot).Timestamp;
-    } else {
-        result.Timestamp = m_state.PendingTimestamp;
+        ClockStamp(nowMilliseconds);
+    result.Timestamp = m_stamp;
+    if (length == TelemetryFrameLength) {
+        result.FrameKind = LiveFrame::Kind::Telemetry;
+        m_sourceStampPending = false;
     }
     return result;
+}
+
+const model::TelemetryFrame& LiveFrameHandler::Decode(std::span<const std::uint8_t> frame,
+                                                      std::string_view timestamp) {
+    m_bits.Clear();
+    m_bits.AppendBytes(frame.subspan(PayloadOffset));
+    decode::DecodeFrameInto(m_frame, m_bits);
+    m_frame.Timestamp.assign(timestamp);
+    return m_frame;
 }
 
 }  // namespace orvella::input

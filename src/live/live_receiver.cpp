@@ -1,13 +1,20 @@
 #include "live/live_receiver.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "input/kiss_deframer.h"
+#include "input/kiss_reader.h"
 #include "input/kiss_recorder.h"
 #include "input/live_frames.h"
 #include "input/recording_series.h"
@@ -22,6 +29,22 @@ constexpr int LastRetrySeconds = 30;
 // loopback is slowed by TCP's flow control instead of filling memory.
 constexpr qint64 ReadChunk = 1 << 16;
 constexpr qint64 SocketBufferLimit = 1 << 20;
+// A TNC host that vanishes without closing the connection (powered off, its network gone) is
+// noticed by TCP keep-alive probes: after a minute without data, then every 10 s, given up after
+// 3 unanswered ones. A quiet sky sends nothing for hours, so no time-out of our own is set.
+constexpr int KeepAliveIdleSeconds = 60;
+constexpr int KeepAliveIntervalSeconds = 10;
+constexpr int KeepAliveProbes = 3;
+
+void SetKeepAlive(QTcpSocket& socket) {
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0)
+        return;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &KeepAliveIdleSeconds, sizeof(int));
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &KeepAliveIntervalSeconds, sizeof(int));
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &KeepAliveProbes, sizeof(int));
+}
 
 QString Lowered(QString text) {
     if (!text.isEmpty())
@@ -32,15 +55,14 @@ QString Lowered(QString text) {
 }  // namespace
 
 struct LiveReceiver::Impl {
-    Impl(LiveReceiver& owner, model::AppState& appState, SourceSpec spec, QString recording)
+    Impl(LiveReceiver& owner, SourceSpec spec, QString recording, model::FrameSink& frameSink)
         : q(owner),
-          state(appState),
+          sink(frameSink),
           source(std::move(spec)),
           recordingPath(std::move(recording)),
           deframer([this](std::span<const std::uint8_t> frame, std::size_t length) {
               OnFrame(frame, length);
-          }),
-          frames(appState) {}
+          }) {}
 
     void Start();
     void Stop();
@@ -51,6 +73,8 @@ struct LiveReceiver::Impl {
     void ReadAvailable(QIODevice& device);
     void OnBytes(std::span<const std::uint8_t> bytes);
     void OnFrame(std::span<const std::uint8_t> frame, std::size_t length);
+    void HandOnTelemetry();
+    void OpenRecording();
     void FlushRecording();
     void SyncRecording();
     void CloseRecording();
@@ -62,10 +86,13 @@ struct LiveReceiver::Impl {
     void Finish(const QString& text);
 
     LiveReceiver& q;
-    model::AppState& state;
+    model::FrameSink& sink;
     SourceSpec source;
     QString recordingPath;
     bool singleConnection = false;
+    // The recording is created with the first frame, so that a session that received nothing
+    // leaves no empty file behind; until then this says it is still to be made.
+    bool recordingWanted = false;
 
     input::KissDeframer deframer;
     input::LiveFrameHandler frames;
@@ -90,9 +117,11 @@ struct LiveReceiver::Impl {
     qint64 telemetryFrames = 0;
     qint64 allFrames = 0;
     qint64 lastFrameMs = -1;  // since 1970, UTC: the clock read as a number, dearer as a QDateTime
-    // Telemetry frames of the bytes being handled, signalled once the recording holds them:
-    // the slot, or 0 when the store was full.
-    std::vector<int> toSignal;
+    // The telemetry frames of the bytes being handled, with their time stamps, handed on once
+    // the recording holds them.
+    std::vector<std::uint8_t> batchFrames;
+    std::vector<std::string> batchStamps;
+    std::size_t batchCount = 0;
 };
 
 void LiveReceiver::Impl::Start() {
@@ -100,9 +129,12 @@ void LiveReceiver::Impl::Start() {
         if (const auto problem = series->PrepareFolder())
             RecordingProblem(QString::fromStdString(*problem));
     } else if (!recordingPath.isEmpty()) {
-        if (const auto error = recorder.Open(recordingPath.toStdString())) {
+        // Told at once, not with the first frame, which may come hours later.
+        if (const auto error = input::KissRecorder::Check(recordingPath.toStdString())) {
             RecordingProblem(QStringLiteral("cannot record to %1: %2")
                                  .arg(recordingPath, QString::fromStdString(*error)));
+        } else {
+            recordingWanted = true;
         }
     }
     reconnectTimer.setSingleShot(true);
@@ -131,6 +163,7 @@ void LiveReceiver::Impl::Connect() {
 }
 
 void LiveReceiver::Impl::OnConnected() {
+    SetKeepAlive(*tcp);
     connected = true;
     retrySeconds = FirstRetrySeconds;
     SetState(QStringLiteral("connected"));
@@ -160,8 +193,9 @@ void LiveReceiver::Impl::OpenSerial() {
                 deframer.Discard();
                 connected = false;
                 serial->close();
-                Finish(QStringLiteral("connection lost: the device is gone (%1)")
-                           .arg(Lowered(serial->errorString())));
+                // The system's reason says nothing more: a vanished pseudo-terminal gives
+                // "inappropriate ioctl for device", an unplugged USB adapter an I/O error.
+                Finish(QStringLiteral("connection lost: the device is gone"));
             }
         });
 }
@@ -202,18 +236,18 @@ void LiveReceiver::Impl::OnBytes(std::span<const std::uint8_t> bytes) {
     deframer.Push(bytes);
     FlushRecording();
     SignalSeriesChanges();
-    // Signalled only now that the recording holds them; a slot that stops the receiver ends it.
-    std::vector<int> signalled;
-    signalled.swap(toSignal);
-    for (int slot : signalled) {
-        if (finished)
-            break;
-        if (slot > 0) {
-            emit q.FrameStored(slot);
-        } else {
-            emit q.FrameNotStored();
-        }
+    HandOnTelemetry();
+}
+
+// Only now that the recording holds them; a sink that stops the receiver ends it.
+void LiveReceiver::Impl::HandOnTelemetry() {
+    const std::size_t count = std::exchange(batchCount, 0);
+    for (std::size_t i = 0; i < count && !finished; ++i) {
+        const std::span<const std::uint8_t> frame(
+            batchFrames.data() + i * input::TelemetryFrameLength, input::TelemetryFrameLength);
+        sink.Take(frames.Decode(frame, batchStamps[i]));
     }
+    batchFrames.clear();
 }
 
 void LiveReceiver::Impl::OnFrame(std::span<const std::uint8_t> frame, std::size_t length) {
@@ -225,10 +259,24 @@ void LiveReceiver::Impl::OnFrame(std::span<const std::uint8_t> frame, std::size_
     lastFrameMs = now;
     if (series)
         NextInSeries(now);
+    else if (recordingWanted)
+        OpenRecording();
     recorder.Add(frame, handled.Timestamp);
     if (handled.FrameKind == input::LiveFrame::Kind::Telemetry) {
         ++telemetryFrames;
-        toSignal.push_back(handled.Outcome == input::FrameOutcome::Stored ? handled.Slot : 0);
+        batchFrames.insert(batchFrames.end(), frame.begin(),
+                           frame.begin() + input::TelemetryFrameLength);
+        if (batchStamps.size() <= batchCount)
+            batchStamps.emplace_back();
+        batchStamps[batchCount++].assign(handled.Timestamp);
+    }
+}
+
+void LiveReceiver::Impl::OpenRecording() {
+    recordingWanted = false;
+    if (const auto error = recorder.Open(recordingPath.toStdString())) {
+        RecordingProblem(QStringLiteral("cannot record to %1: %2")
+                             .arg(recordingPath, QString::fromStdString(*error)));
     }
 }
 
@@ -276,6 +324,7 @@ void LiveReceiver::Impl::SyncRecording() {
 }
 
 void LiveReceiver::Impl::CloseRecording() {
+    recordingWanted = false;
     syncTimer.stop();
     if (const auto error = recorder.Close())
         RecordingProblem(QStringLiteral("cannot close the recording %1: %2")
@@ -315,13 +364,15 @@ void LiveReceiver::Impl::Stop() {
     if (serial)
         serial->close();
     deframer.Discard();
+    batchCount = 0;
+    batchFrames.clear();
     Finish(QStringLiteral("disconnected"));
 }
 
-LiveReceiver::LiveReceiver(model::AppState& state, SourceSpec source, QString recordingPath,
+LiveReceiver::LiveReceiver(SourceSpec source, QString recordingPath, model::FrameSink& sink,
                            QObject* parent)
     : QObject(parent),
-      m_impl(std::make_unique<Impl>(*this, state, std::move(source), std::move(recordingPath))) {}
+      m_impl(std::make_unique<Impl>(*this, std::move(source), std::move(recordingPath), sink)) {}
 
 LiveReceiver::~LiveReceiver() {
     m_impl->finished = true;
@@ -372,7 +423,7 @@ QDateTime LiveReceiver::LastFrameTime() const {
 }
 
 bool LiveReceiver::IsRecording() const {
-    return m_impl->recorder.IsOpen();
+    return m_impl->recorder.IsOpen() || m_impl->recordingWanted;
 }
 
 QString LiveReceiver::RecordingPath() const {

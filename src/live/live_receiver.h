@@ -1,7 +1,13 @@
 #pragma once
 // Live reception: a KISS source (a TCP server of a software TNC, or a serial TNC) whose bytes go
-// through the core's deframer and live frame handling into the frame store, each frame recorded
-// and flushed before it is stored and signalled. Everything runs on the thread's event loop.
+// through the core's deframer and live frame handling to a frame sink. Everything runs on the
+// thread's event loop.
+//
+// The order, for each batch of bytes read from the source: every frame in it is stamped and
+// recorded (collected for the recording); then the recording is flushed, in one write for the
+// batch; only then is each telemetry frame of the batch decoded and handed to the sink, which
+// stores or prints it, in the order of arrival. So a frame anyone has seen is in the recording,
+// and a frame that was recorded is not lost to a sink that stops the receiver.
 
 #include <QDateTime>
 #include <QObject>
@@ -10,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "model/app_state.h"
+#include "model/frame_sink.h"
 
 namespace orvella::live {
 
@@ -38,15 +44,15 @@ std::optional<SourceSpec> ParseSourceSpec(const QString& text, QString* problem)
 class LiveReceiver : public QObject {
     Q_OBJECT
 public:
-    // recordingPath empty: no recording; otherwise frames are appended to it (the file and its
-    // folder must be creatable). Telemetry frames are decoded into state.Store with DecodeFrame;
-    // the caller begins the run (state.Store.BeginRun()) before Start().
-    LiveReceiver(model::AppState& state, SourceSpec source, QString recordingPath,
+    // recordingPath empty: no recording; otherwise frames are appended to it, the file created
+    // when the first frame arrives (its folder must exist). Every telemetry frame goes to sink,
+    // decoded and stamped, in the order of arrival; the sink numbers them itself.
+    LiveReceiver(SourceSpec source, QString recordingPath, model::FrameSink& sink,
                  QObject* parent = nullptr);
     ~LiveReceiver() override;
 
-    // Opens the recording and the source; problems are signalled (RecordingFailed, StateChanged,
-    // Finished), never thrown.
+    // Checks that the recording can be made and opens the source; problems are signalled
+    // (RecordingFailed, StateChanged, Finished), never thrown.
     void Start();
     // Disconnects and closes the recording cleanly; signals Finished once.
     void Stop();
@@ -62,21 +68,20 @@ public:
     // "connecting", "connected", "connection lost: REASON, retrying in N s", "cannot connect:
     // REASON, retrying in N s", "disconnected" (after Stop()); with a single connection
     // "closed: REASON" or "cannot connect: REASON"; a serial source "cannot open DEVICE: REASON"
-    // or "connection lost: the device is gone (REASON)".
+    // or "connection lost: the device is gone".
     QString StateText() const;
     bool IsConnected() const;
     qint64 TelemetryFramesReceived() const;
     // Every frame the source delivered, telemetry or not (time-stamp records excluded).
     qint64 FramesReceived() const;
     QDateTime LastFrameTime() const;  // invalid before the first frame
-    // Whether the recording is being written (false without one, or after it failed).
+    // Whether frames are being recorded (false without a recording, after it failed, and once
+    // the receiver finished).
     bool IsRecording() const;
     // The file being recorded to (with a folder: the current one, empty before the first frame).
     QString RecordingPath() const;
 
 signals:
-    void FrameStored(int slot);  // a telemetry frame decoded into the store (slot 1..)
-    void FrameNotStored();       // store full: recorded but not stored
     void StateChanged(const QString& text);
     void RecordingFailed(const QString& reason);  // reported loudly; reception goes on
     void RecordingStarted(const QString& path);   // a new file of the recording folder

@@ -1,7 +1,8 @@
 #pragma once
 // Where a whole-archive run puts its decoded frames: each one as soon as it is decoded, in reading
 // order, instead of into the frame store, so that a run of any length needs the memory of one
-// frame. The receiver numbers the frames itself; the first of a run is slot 1.
+// frame. The receiver numbers the frames itself; the first of a run is slot 1. A live session
+// hands its frames to one too: the window's stores them, orvella-decode live's prints them.
 
 #include "model/telemetry_frame.h"
 

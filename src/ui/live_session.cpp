@@ -121,10 +121,8 @@ void LiveSession::StartRun(const QString& recordingPath) {
 void LiveSession::Receive(const live::SourceSpec& source) {
     // A folder that cannot be made is reported by the receiver as a recording that failed.
     QDir().mkpath(QFileInfo(m_recordingPath).absolutePath());
-    auto* receiver = new live::LiveReceiver(m_state, source, m_recordingPath, this);
+    auto* receiver = new live::LiveReceiver(source, m_recordingPath, *this, this);
     m_receiver = receiver;
-    connect(receiver, &live::LiveReceiver::FrameStored, this, &LiveSession::OnFrameStored);
-    connect(receiver, &live::LiveReceiver::FrameNotStored, this, &LiveSession::OnFrameNotStored);
     connect(receiver, &live::LiveReceiver::StateChanged, this, [this] { UpdateStatus(true); });
     connect(receiver, &live::LiveReceiver::RecordingFailed, this, &LiveSession::OnRecordingFailed);
     connect(receiver, &live::LiveReceiver::Finished, this, &LiveSession::End);
@@ -163,7 +161,13 @@ void LiveSession::End() {
     UpdateStatus(true);
 }
 
-void LiveSession::OnFrameStored() {
+void LiveSession::Take(const model::TelemetryFrame& frame) {
+    model::TelemetryFrame* slot = m_state.Store.AppendToOverwrite(frame.Timestamp);
+    if (slot == nullptr) {
+        OnFrameNotStored();
+        return;
+    }
+    slot->Values = frame.Values;
     if (!m_screenTimer.isActive())
         m_screenTimer.start();
 }

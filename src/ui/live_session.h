@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "model/app_state.h"
+#include "model/frame_sink.h"
 #include "ui/connect_dialog.h"
 #include "ui/frame_browser.h"
 #include "ui/parameter_history.h"
@@ -60,7 +61,8 @@ struct LiveHooks {
     std::function<void(bool)> SetSessionActive;  // open commands off while a session runs
 };
 
-class LiveSession : public QObject {
+// The receiver's frame sink: each frame is stored as it arrives, and the screen follows.
+class LiveSession : public QObject, private model::FrameSink {
     Q_OBJECT
 public:
     // The shortest time between two screen updates: at most 20 a second.
@@ -87,7 +89,7 @@ public:
 private:
     void StartRun(const QString& recordingPath);
     void Receive(const live::SourceSpec& source);
-    void OnFrameStored();
+    void Take(const model::TelemetryFrame& frame) override;
     void OnFrameNotStored();
     void OnRecordingFailed(const QString& reason);
     void End();

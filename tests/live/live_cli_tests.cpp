@@ -4,13 +4,19 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <memory>
+
+#include "input/kiss_reader.h"
 
 #include "kiss_test_tnc.h"
 #include "test_support.h"
@@ -47,11 +53,31 @@ QList<QByteArray> WithoutSlots(const QByteArray& lines) {
 }
 
 // orvella-decode live with its output collected as it comes.
+
+// The telemetry frames a KISS capture holds, as the core's reader counts them.
+long long FramesIn(const QString& capture) {
+    auto state = std::make_unique<model::AppState>();
+    input::LoadObserver quiet;
+    const auto result = input::LoadKissFile(*state, capture.toStdString(), quiet);
+    return result.FramesStored + result.FramesDropped;
+}
+
+// Starts the child as nohup does: SIGHUP ignored.
+void IgnoreHangup() {
+    ::signal(SIGHUP, SIG_IGN);
+}
+
+// orvella-decode (live unless the words say another command) with its output collected as it
+// comes; childSetup runs in the child before the program starts.
 struct LiveProcess {
-    explicit LiveProcess(const QStringList& args) {
-        process.start(ORVELLA_DECODE, QStringList{"live"} + args);
+    explicit LiveProcess(const QStringList& args, std::function<void()> childSetup = {},
+                         bool live = true) {
+        if (childSetup)
+            process.setChildProcessModifier(childSetup);
+        process.start(ORVELLA_DECODE, live ? QStringList{"live"} + args : args);
         process.waitForStarted(Timeout);
     }
+    void Signal(int signal) { ::kill(static_cast<pid_t>(process.processId()), signal); }
     ~LiveProcess() {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
@@ -76,7 +102,9 @@ struct LiveProcess {
     }
     // The exit status, or -1 when it did not end normally.
     int Finish() {
-        if (!process.waitForFinished(Timeout) || process.exitStatus() != QProcess::NormalExit)
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(Timeout))
+            return -1;
+        if (process.exitStatus() != QProcess::NormalExit)
             return -1;
         out += process.readAllStandardOutput();
         err += process.readAllStandardError();
@@ -107,6 +135,14 @@ private slots:
     void splitPausesThatAreAccepted_data();
     void splitPausesThatAreAccepted();
     void serialPseudoTerminalUntilTheDeviceIsGone();
+    void stalledReaderStopsNeitherReceptionNorSignals_data();
+    void stalledReaderStopsNeitherReceptionNorSignals();
+    void fifoAsRecordingIsRefusedAtOnce();
+    void signalBeforeAnyConnectionFailsAndLeavesNoRecording();
+    void ignoredHangupIsKeptByLive();
+    void ignoredHangupIsKeptByAnExport();
+    void signalsDuringAnExportLeaveNoTemporaryFile_data();
+    void signalsDuringAnExportLeaveNoTemporaryFile();
 };
 
 void LiveCliTests::unusableSourceIsAUsageError_data() {
@@ -300,7 +336,167 @@ void LiveCliTests::serialPseudoTerminalUntilTheDeviceIsGone() {
     ::close(master);
     // Unplugged without --once: said clearly, and not a success.
     QCOMPARE(live.Finish(), 1);
-    QVERIFY2(live.err.contains("connection lost: "), live.err.constData());
+    QVERIFY2(live.err.contains("connection lost: the device is gone"), live.err.constData());
+    QVERIFY2(!live.err.contains("ioctl"), live.err.constData());
+}
+
+void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals_data() {
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("beyondTheBuffer");
+    QTest::addColumn<bool>("once");  // the source has closed: the lines wait for the reader
+    QTest::newRow("far more than a pipe holds") << 400 << false << false;
+    QTest::newRow("more than the buffer holds") << 200000 << true << false;
+    QTest::newRow("once, the source closed") << 400 << false << true;
+}
+
+// Standard output is a pipe that nobody reads: the frames are still all recorded, SIGINT still
+// ends the run at once, and the lines that could not be written are told.
+void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
+    QFETCH(int, frames);
+    QFETCH(bool, beyondTheBuffer);
+    QFETCH(bool, once);
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("pass.kss");
+    int pipeEnds[2];
+    QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
+    const int writeEnd = pipeEnds[1];
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    QStringList args{tnc.Source(), "--record", recording};
+    if (once)
+        args << "--once";
+    LiveProcess live(args, [writeEnd] { ::dup2(writeEnd, 1); });
+    ::close(writeEnd);
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Flood(test::KissCaptureOfBootCounters(1, frames));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, 4 * Timeout));
+    QVERIFY(QTest::qWaitFor([&] { return FramesIn(recording) == frames; }, 4 * Timeout));
+    if (once) {
+        tnc.Drop();
+        QVERIFY(live.WaitForError("closed: "));
+        QTest::qWait(100);
+        QCOMPARE(live.process.state(), QProcess::Running);
+    }
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    live.Signal(SIGINT);
+    QVERIFY(live.process.waitForFinished(Timeout));
+    QVERIFY2(sinceSignal.elapsed() < 1000, qPrintable(QString::number(sinceSignal.elapsed())));
+    QCOMPARE(live.Finish(), 1);
+    QVERIFY2(live.err.contains("JSON lines were lost: standard output was not read"),
+             live.err.constData());
+    QVERIFY2(live.err.contains("(0 dropped beyond the buffer") != beyondTheBuffer,
+             live.err.constData());
+    QCOMPARE(FramesIn(recording), frames);
+    ::close(pipeEnds[0]);
+}
+
+// Opening a FIFO for writing would wait for a reader, with the signals held back.
+void LiveCliTests::fifoAsRecordingIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pass.kss");
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--record", fifo});
+    QVERIFY(live.WaitForError("RECORDING FAILED: cannot record to"));
+    QVERIFY2(live.err.contains("FIFO"), live.err.constData());
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    live.Signal(SIGTERM);
+    QCOMPARE(live.Finish(), 1);
+}
+
+void LiveCliTests::signalBeforeAnyConnectionFailsAndLeavesNoRecording() {
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("pass.kss");
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    tnc.Refuse();
+    LiveProcess live({tnc.Source(), "--record", recording});
+    QVERIFY(live.WaitForError("cannot connect: connection refused, retrying in 1 s"));
+    live.Signal(SIGINT);
+    QCOMPARE(live.Finish(), 1);
+    QVERIFY(!QFile::exists(recording));
+}
+
+// nohup: the hangup that ignored SIGHUP stands for neither ends the run.
+void LiveCliTests::ignoredHangupIsKeptByLive() {
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--once"}, IgnoreHangup);
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    live.Signal(SIGHUP);
+    QTest::qWait(300);
+    QCOMPARE(live.process.state(), QProcess::Running);
+    tnc.Send(test::KissStream().Frame(Telemetry(1)).Frame(Telemetry(2)).Get());
+    QVERIFY(live.WaitForLines(2));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 0);
+}
+
+namespace {
+
+// orvella-decode csv --all reading a capture from standard input into dir/out.csv, started and
+// left waiting for the rest of its input while its temporary file exists.
+struct WaitingExport {
+    WaitingExport(const QString& folder, std::function<void()> childSetup)
+        : live({"csv", "--all", "--format", "kiss", "-", "-o", folder + "/out.csv"},
+               std::move(childSetup), false),
+          dir(folder) {}
+
+    bool Begin() {
+        const std::string first(capture.begin(), capture.begin() + capture.size() / 2);
+        live.process.write(first.data(), static_cast<qint64>(first.size()));
+        return QTest::qWaitFor([&] { return !dir.entryList(QDir::Files | QDir::Hidden).isEmpty(); },
+                               Timeout);
+    }
+    void End() {
+        const std::string rest(capture.begin() + capture.size() / 2, capture.end());
+        live.process.write(rest.data(), static_cast<qint64>(rest.size()));
+        live.process.closeWriteChannel();
+    }
+
+    static constexpr int Frames = 3000;
+    const Bytes capture = test::KissCaptureOfBootCounters(1, Frames);
+    LiveProcess live;
+    QDir dir;
+};
+
+}  // namespace
+
+void LiveCliTests::ignoredHangupIsKeptByAnExport() {
+    QTemporaryDir dir;
+    WaitingExport run(dir.path(), IgnoreHangup);
+    QVERIFY(run.Begin());
+    run.live.Signal(SIGHUP);
+    QTest::qWait(300);
+    QCOMPARE(run.live.process.state(), QProcess::Running);
+    run.End();
+    QCOMPARE(run.live.Finish(), 0);
+    QCOMPARE(run.dir.entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+    QFile csv(dir.filePath("out.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll().count('\n'), WaitingExport::Frames + 1);
+}
+
+void LiveCliTests::signalsDuringAnExportLeaveNoTemporaryFile_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGPIPE") << SIGPIPE;
+    QTest::newRow("SIGUSR1") << SIGUSR1;
+    QTest::newRow("SIGALRM") << SIGALRM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// Ended by the signal as its default action would, with the temporary file removed.
+void LiveCliTests::signalsDuringAnExportLeaveNoTemporaryFile() {
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    WaitingExport run(dir.path(), {});
+    QVERIFY(run.Begin());
+    run.live.Signal(signal);
+    QVERIFY(run.live.process.waitForFinished(Timeout));
+    QCOMPARE(run.live.process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.dir.entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(LiveCliTests)

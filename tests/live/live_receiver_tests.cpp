@@ -1,7 +1,11 @@
 // The live receiver against the test TNC and a pseudo-terminal: frames, time stamps, reconnects,
 // the recording and the faults a real source brings.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +14,7 @@
 #include <QTest>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "input/kiss_reader.h"
@@ -70,22 +75,29 @@ long ResidentKilobytes() {
     return 0;
 }
 
-// A receiver with its store, and the signals it gave.
-struct Session {
+// A receiver with its store, filled as the window fills it, and the signals it gave.
+struct Session : model::FrameSink {
     Session(const QString& source, const QString& recording = {}) {
-        state->Store.BeginRun();
         QString problem;
-        receiver = std::make_unique<live::LiveReceiver>(
-            *state, *live::ParseSourceSpec(source, &problem), recording);
+        receiver = std::make_unique<live::LiveReceiver>(*live::ParseSourceSpec(source, &problem),
+                                                        recording, *this);
         QObject::connect(receiver.get(), &live::LiveReceiver::StateChanged,
                          [this](const QString& text) { states << text; });
         QObject::connect(receiver.get(), &live::LiveReceiver::RecordingFailed,
                          [this](const QString& reason) { recordingFailures << reason; });
-        QObject::connect(receiver.get(), &live::LiveReceiver::FrameStored,
-                         [this](int slot) { storedSlots.push_back(slot); });
-        QObject::connect(receiver.get(), &live::LiveReceiver::FrameNotStored,
-                         [this] { ++notStored; });
         QObject::connect(receiver.get(), &live::LiveReceiver::Finished, [this] { ++finished; });
+    }
+
+    void Take(const model::TelemetryFrame& frame) override {
+        if (onTake)
+            onTake(frame);
+        model::TelemetryFrame* slot = state->Store.AppendToOverwrite(frame.Timestamp);
+        if (slot == nullptr) {
+            ++notStored;
+            return;
+        }
+        slot->Values = frame.Values;
+        storedSlots.push_back(state->Store.FrameCount());
     }
 
     bool WaitForTelemetry(qint64 count) {
@@ -98,6 +110,7 @@ struct Session {
     QStringList states;
     QStringList recordingFailures;
     std::vector<int> storedSlots;
+    std::function<void(const model::TelemetryFrame&)> onTake;  // before the frame is stored
     int notStored = 0;
     int finished = 0;
 };
@@ -119,6 +132,8 @@ private slots:
     void recordingFailures();
     void stopClosesTheRecordingAndFinishesOnce();
     void recordingFolderHoldsEachFrameBeforeItIsSignalled();
+    void sessionWithoutFramesLeavesNoRecording();
+    void tcpSourceProbesAQuietConnection();
     void serialPseudoTerminal();
     void serialDeviceThatCannotBeOpened();
 };
@@ -217,7 +232,8 @@ void LiveReceiverTests::timeStampsFromRecordsOrTheClock() {
     for (int slot : {1, 3}) {
         const auto received = input::ParseBinaryTimestamp(store.Slot(slot).Timestamp);
         QVERIFY2(received, store.Slot(slot).Timestamp.c_str());
-        QVERIFY(*received >= before && *received <= after);
+        // Frames read in the same millisecond are a millisecond apart.
+        QVERIFY(*received >= before && *received <= after + 1);
     }
     session.receiver->Stop();
     QVERIFY(SameFrames(LoadCapture(recording)->Store, store));
@@ -391,13 +407,13 @@ void LiveReceiverTests::recordingFolderHoldsEachFrameBeforeItIsSignalled() {
     QStringList files;
     QObject::connect(session.receiver.get(), &live::LiveReceiver::RecordingStarted,
                      [&](const QString& path) { files << path; });
-    // Each signalled frame's boot counter, and whether its file held it at that moment.
+    // Each frame's boot counter as it is handed on, and whether its file held it at that moment.
     std::vector<std::pair<int, bool>> signalled;
-    QObject::connect(session.receiver.get(), &live::LiveReceiver::FrameStored, [&](int slot) {
-        const int counter = static_cast<int>(session.state->Store.Slot(slot).Values[1]);
+    session.onTake = [&](const model::TelemetryFrame& frame) {
+        const int counter = static_cast<int>(frame.Values[1]);
         const auto inFile = BootCounters(LoadCapture(session.receiver->RecordingPath())->Store);
         signalled.emplace_back(counter, std::count(inFile.begin(), inFile.end(), counter) == 1);
-    });
+    };
     session.receiver->Start();
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Frame(Telemetry(2)).Get());
@@ -412,6 +428,49 @@ void LiveReceiverTests::recordingFolderHoldsEachFrameBeforeItIsSignalled() {
     QCOMPARE(BootCounters(LoadCapture(files[0])->Store), (std::vector<int>{1, 2}));
     QCOMPARE(BootCounters(LoadCapture(files[1])->Store), std::vector<int>{3});
     QVERIFY(session.recordingFailures.isEmpty());
+}
+
+void LiveReceiverTests::sessionWithoutFramesLeavesNoRecording() {
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("quiet.kss");
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    Session session(tnc.Source(), recording);
+    session.receiver->Start();
+    QVERIFY(session.receiver->IsRecording());
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissStream().Frame(test::BinaryTimestampRecord(1616072096123)).Get());
+    QTest::qWait(100);
+    session.receiver->Stop();
+    QVERIFY(session.recordingFailures.isEmpty());
+    QVERIFY(!QFile::exists(recording));
+}
+
+// A TNC host that vanishes without closing the connection is found out by keep-alive probes.
+void LiveReceiverTests::tcpSourceProbesAQuietConnection() {
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    Session session(tnc.Source());
+    session.receiver->Start();
+    QVERIFY(QTest::qWaitFor([&] { return session.receiver->IsConnected(); }, Timeout));
+    // The receiver's socket is the one of this process whose peer is the TNC's port.
+    int probed = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+            peer.sin_family != AF_INET || ntohs(peer.sin_port) != tnc.Port())
+            continue;
+        int keepAlive = 0;
+        int idleSeconds = 0;
+        socklen_t size = sizeof(int);
+        QVERIFY(::getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size) == 0);
+        QVERIFY(::getsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, &size) == 0);
+        QCOMPARE(keepAlive, 1);
+        QCOMPARE(idleSeconds, 60);
+        ++probed;
+    }
+    QCOMPARE(probed, 1);
 }
 
 void LiveReceiverTests::serialPseudoTerminal() {

@@ -564,6 +564,22 @@ private slots:
         RecordingFailedBox()->close();
     }
 
+    // The session's time stamps stay its own: a KISS file opened after it gives its frames before
+    // the first record the time the files left (none here), not the session's last time.
+    void fileAfterASessionKeepsTheFilesTimeStamp() {
+        Connect(m_folder.filePath("before.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 2);
+        ExpectShown(2, 2);
+        QVERIFY(!m_window->State->Store.Slot(2).Timestamp.empty());
+        m_window->Window->Live().Disconnect();
+        const QString file = m_folder.filePath("without-records.kss");
+        QVERIFY(orvella::test::WriteBytes(file, KissCapture(3)));
+        m_window->Window->OpenFiles({file});
+        QCOMPARE(m_window->State->Store.FrameCount(), 3);
+        QCOMPARE(m_window->State->Store.Slot(1).Timestamp, std::string());
+    }
+
 private:
     void Connect(const QString& recording, const QString& source = {}) {
         m_window->Connector.Answers = {{source.isEmpty() ? m_tnc->Source() : source, recording}};
