@@ -47,6 +47,8 @@ ConnectionChoices ConnectionChoices::Load(QSettings& settings) {
     choices.Device = settings.value(QStringLiteral("Device"), choices.Device).toString();
     choices.Baud = settings.value(QStringLiteral("Baud"), choices.Baud).toInt();
     choices.RecordingFolder = settings.value(QStringLiteral("RecordingFolder")).toString();
+    choices.StaleSeconds =
+        settings.value(QStringLiteral("StaleSeconds"), choices.StaleSeconds).toInt();
     settings.endGroup();
     return choices;
 }
@@ -59,6 +61,7 @@ void ConnectionChoices::Save(QSettings& settings) const {
     settings.setValue(QStringLiteral("Device"), Device);
     settings.setValue(QStringLiteral("Baud"), Baud);
     settings.setValue(QStringLiteral("RecordingFolder"), RecordingFolder);
+    settings.setValue(QStringLiteral("StaleSeconds"), StaleSeconds);
     settings.endGroup();
 }
 
@@ -88,7 +91,8 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
       m_device(new QLineEdit),
       m_baud(new QComboBox),
       m_recording(new QLineEdit),
-      m_browse(new QPushButton(QStringLiteral("Browse…"))) {
+      m_browse(new QPushButton(QStringLiteral("Browse…"))),
+      m_staleSeconds(new QSpinBox) {
     setObjectName(QStringLiteral("ConnectDialog"));
     setWindowTitle(QStringLiteral("Connect to TNC"));
     NameFields();
@@ -108,6 +112,7 @@ void ConnectDialog::NameFields() {
     m_baud->setObjectName(QStringLiteral("Baud"));
     m_recording->setObjectName(QStringLiteral("RecordingFile"));
     m_browse->setObjectName(QStringLiteral("BrowseRecording"));
+    m_staleSeconds->setObjectName(QStringLiteral("StaleSeconds"));
 }
 
 void ConnectDialog::LayOut() {
@@ -123,6 +128,7 @@ void ConnectDialog::LayOut() {
     recordingRow->addWidget(m_browse);
     auto* recordingFields = new QFormLayout;
     recordingFields->addRow(QStringLiteral("Record to:"), recordingRow);
+    recordingFields->addRow(QStringLiteral("Stale after:"), m_staleSeconds);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_connect = m_buttons->button(QDialogButtonBox::Ok);
     m_connect->setText(QStringLiteral("Connect"));
@@ -154,6 +160,11 @@ void ConnectDialog::Fill(const ConnectionChoices& choices, const QDateTime& now)
         choices.RecordingFolder.isEmpty() ? DefaultRecordingFolder() : choices.RecordingFolder;
     m_recording->setText(QDir::toNativeSeparators(DefaultRecordingPath(folder, now)));
     (choices.Serial ? m_serial : m_tcp)->setChecked(true);
+    m_staleSeconds->setRange(1, 24 * 3600);
+    m_staleSeconds->setSuffix(QStringLiteral(" s without a frame"));
+    m_staleSeconds->setValue(choices.StaleSeconds);
+    m_staleSeconds->setToolTip(
+        QStringLiteral("After this long without a frame the values are marked stale"));
     MatchPreset();
 }
 
@@ -177,11 +188,12 @@ ConnectionChoices ConnectDialog::Choices() const {
     choices.Device = m_device->text().trimmed();
     choices.Baud = m_baud->currentData().toInt();
     choices.RecordingFolder = QFileInfo(RecordingPath()).absolutePath();
+    choices.StaleSeconds = m_staleSeconds->value();
     return choices;
 }
 
 ConnectRequest ConnectDialog::Request() const {
-    return {Choices().SourceText(), RecordingPath()};
+    return {Choices().SourceText(), RecordingPath(), m_staleSeconds->value()};
 }
 
 QString ConnectDialog::RecordingPath() const {

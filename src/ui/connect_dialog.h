@@ -25,9 +25,13 @@ namespace orvella::ui {
 
 // What a live session starts from: the source in the form "tcp:HOST:PORT" or
 // "serial:PATH:BAUD", and the recording's path.
+// Values are stale when no frame has arrived for this long.
+inline constexpr int DefaultStaleSeconds = 60;
+
 struct ConnectRequest {
     QString Source;
     QString RecordingPath;
+    int StaleSeconds = DefaultStaleSeconds;
 };
 
 struct TncPreset {
@@ -54,6 +58,7 @@ struct ConnectionChoices {
     QString Device = QStringLiteral("/dev/ttyUSB0");
     qint32 Baud = live::DefaultBaud;
     QString RecordingFolder;  // empty: DefaultRecordingFolder()
+    int StaleSeconds = DefaultStaleSeconds;
 
     // "tcp:HOST:PORT" or "serial:PATH:BAUD".
     QString SourceText() const;
@@ -103,6 +108,7 @@ private:
     QComboBox* m_baud;
     QLineEdit* m_recording;
     QPushButton* m_browse;
+    QSpinBox* m_staleSeconds;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_connect = nullptr;
 };

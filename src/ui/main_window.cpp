@@ -116,7 +116,9 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
         m_state,
         LiveViews{*m_controls.HScroll1, *m_controls.List3, *m_browser, *m_history, *m_status,
                   m_pages},
-        LiveHooks{[this] { ClearDisplay(); }, [this](bool on) { SetLiveSessionActive(on); }}, this);
+        LiveHooks{[this] { ClearDisplay(); }, [this](bool on) { SetLiveSessionActive(on); },
+                  [this](bool stale) { m_rows.SetStale(stale); }},
+        this);
 }
 
 void MainWindow::BuildMenus() {

@@ -146,8 +146,27 @@ void ParameterRows::SetValueMeasured(int index, bool measured) {
     m_measured[index] = measured;
     QLineEdit& cell = *m_cells[index];
     QPalette palette = cell.palette();
-    palette.setColor(QPalette::Text, measured ? MeasuredTextColor : UnmeasuredTextColor);
+    palette.setColor(QPalette::Text, TextColor(index));
     cell.setPalette(palette);
+}
+
+QColor ParameterRows::TextColor(int index) const {
+    if (!m_measured[index])
+        return UnmeasuredTextColor;
+    return m_stale ? StaleTextColor : MeasuredTextColor;
+}
+
+void ParameterRows::SetStale(bool stale) {
+    if (m_stale == stale)
+        return;
+    m_stale = stale;
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        QLineEdit& cell = *m_cells[index];
+        QPalette palette = cell.palette();
+        palette.setColor(QPalette::Text, TextColor(index));
+        cell.setPalette(palette);
+        ShowCell(index);
+    }
 }
 
 void ParameterRows::SetValueText(int index, const std::string& utf8Text) {
@@ -191,6 +210,8 @@ void ParameterRows::ShowCell(int index) {
         tip << value;
     if (!m_limitTexts[index].isEmpty() && !value.isEmpty())
         tip << m_limitTexts[index];
+    if (m_stale && !value.isEmpty())
+        tip << QStringLiteral("stale: no frame has arrived for a while");
     cell.setToolTip(tip.join(QLatin1Char('\n')));
 }
 

@@ -40,6 +40,7 @@ public:
     inline static const QColor SelectedCellColor{0xFF, 0xFF, 0xC0};  // &HC0FFFF
     inline static const QColor MeasuredTextColor{0x00, 0x00, 0x00};
     inline static const QColor UnmeasuredTextColor{0xA8, 0xA8, 0xA8};
+    inline static const QColor StaleTextColor{0x9A, 0x60, 0x00};
 
     // onSelect runs with the row's index when the user clicks a selector button.
     explicit ParameterRows(std::function<void(int)> onSelect);
@@ -66,6 +67,11 @@ public:
     void SetValueLimit(int index, app::LimitState state, const QString& description);
     app::LimitState ValueLimit(int index) const { return m_limitStates[index]; }
 
+    // Values of a live session that stopped receiving: their text is drawn in a stale colour and
+    // their tool tips say so, until the next frame.
+    void SetStale(bool stale);
+    bool Stale() const { return m_stale; }
+
     // The selected cell light yellow, all others white; only the selected button on.
     void MarkSelected(int index);
 
@@ -78,6 +84,7 @@ private:
     static void SetCellColor(QLineEdit& cell, const QColor& color);
     // The colour cell index has: its limit's, else selected or plain.
     QColor CellColor(int index) const;
+    QColor TextColor(int index) const;
     // Writes the value and its limit mark into the cell, with a font in which they fit.
     void ShowCell(int index);
 
@@ -92,6 +99,7 @@ private:
     std::array<app::LimitState, model::ParameterCount> m_limitStates{};
     std::array<QString, model::ParameterCount> m_limitTexts;
     std::optional<int> m_selected;
+    bool m_stale = false;
 };
 
 }  // namespace orvella::ui
