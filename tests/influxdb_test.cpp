@@ -232,7 +232,7 @@ struct LiveRun {
 };
 
 // A live session with --once whose test TNC sends bytes and closes.
-LiveRun RunLive(const QByteArray& bytes, const QString& url) {
+LiveRun RunLive(const QByteArray& bytes, const QString& url, const QStringList& more = {}) {
     QTcpServer tnc;
     tnc.listen(QHostAddress::LocalHost);
     QObject::connect(&tnc, &QTcpServer::newConnection, [&] {
@@ -241,8 +241,9 @@ LiveRun RunLive(const QByteArray& bytes, const QString& url) {
         client->disconnectFromHost();
     });
     QProcess decoder;
-    decoder.start(ORVELLA_DECODER, {"live", QString("tcp:127.0.0.1:%1").arg(tnc.serverPort()),
-                                    "--once", "--influx-url", url});
+    const QStringList args{"live", QString("tcp:127.0.0.1:%1").arg(tnc.serverPort()), "--once",
+                           "--influx-url", url};
+    decoder.start(ORVELLA_DECODER, args + more);
     decoder.waitForStarted();
     QElapsedTimer clock;
     clock.start();
@@ -284,6 +285,58 @@ TEST_F(RealInfluxDb, LiveFramesGoIntoTheDatabase) {
     const QJsonObject series =
         m_server.Query("live", "SELECT count(\"Frame Type ID\") FROM orvella");
     EXPECT_EQ(series["values"][0][1].toInt(), 368) << QJsonDocument(series).toJson().toStdString();
+}
+
+// The limit events of a file and of a live session are points of orvella_limits at the time of
+// the frame that confirmed them, tagged with parameter and state.
+TEST_F(RealInfluxDb, LimitEventsArePointsOfTheirOwnMeasurement) {
+    const QString sample = ORVELLA_SAMPLES "/orvella-pass.kss";
+    const QString limits = ORVELLA_SAMPLES "/limits.csv";
+    ASSERT_TRUE(m_server.CreateDatabase("file"));
+    ASSERT_TRUE(m_server.CreateDatabase("live"));
+    const Decoder written =
+        RunDecoder({"influx", "--limits", limits, "--influx-url", WriteUrl("file"), sample});
+    ASSERT_EQ(written.Status, 0) << written.Err.toStdString();
+    const LiveRun run = RunLive(ReadAll(sample), WriteUrl("live"), {"--limits", limits});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    for (const QString database : {"file", "live"}) {
+        SCOPED_TRACE(database.toStdString());
+        const QJsonObject count =
+            m_server.Query(database, "SELECT count(value) FROM orvella_limits");
+        EXPECT_EQ(count["values"][0][1].toInt(), 12) << QJsonDocument(count).toJson().toStdString();
+        const QJsonObject red =
+            m_server.Query(database, "SELECT * FROM orvella_limits WHERE \"state\" = 'red-high'");
+        const QJsonArray columns = red["columns"].toArray();
+        const QJsonArray rows = red["values"].toArray();
+        ASSERT_EQ(rows.size(), 1) << QJsonDocument(red).toJson().toStdString();
+        std::map<QString, QJsonValue> value;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            value[columns[i].toString()] = rows[0][i];
+        EXPECT_EQ(value["time"].toInteger(), 1616062537420);  // 18.03.2021 10:15:37.420 UTC
+        EXPECT_EQ(value["parameter"].toString(), "Main Bus Curr");
+        EXPECT_EQ(value["value"].toDouble(), 434.1876);
+        EXPECT_EQ(value["limit"].toDouble(), 434);
+        EXPECT_EQ(value["index"].toInt(), 14);
+    }
+}
+
+// A bad row is reported once, though the helper that writes to the database reads the file
+// again, and the run ends with status 1 after the good rows' points are written.
+TEST_F(RealInfluxDb, BadLimitsRowIsReportedOnceAndFailsTheRun) {
+    ASSERT_TRUE(m_server.CreateDatabase("file"));
+    QTemporaryDir folder;
+    const QString limits = folder.filePath("limits.csv");
+    QFile file(limits);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Main Bus Curr,,,430,434,\nNo Such Parameter,1,,,,\n");
+    file.close();
+    const Decoder written = RunDecoder({"influx", "--limits", limits, "--influx-url",
+                                        WriteUrl("file"), ORVELLA_SAMPLES "/orvella-pass.kss"});
+    EXPECT_EQ(written.Status, 1);
+    EXPECT_EQ(written.Err.count("unknown parameter \"No Such Parameter\""), 1)
+        << written.Err.toStdString();
+    const QJsonObject count = m_server.Query("file", "SELECT count(value) FROM orvella_limits");
+    EXPECT_EQ(count["values"][0][1].toInt(), 6) << QJsonDocument(count).toJson().toStdString();
 }
 
 // Two frames of one type in the same millisecond are one point in the database: a live session

@@ -115,6 +115,17 @@ TEST(LimitsCommand, LimitsFileOfTheSettings) {
     EXPECT_EQ(app::LimitsFilePath(settings), (dir.Path() / "orvella" / "../mine.csv").string());
 }
 
+TEST(LimitsCommand, InfluxWritesTheEventsAsPointsBesideTheFrames) {
+    const DecodeRun run = Decode({"influx", "--limits", SampleLimits, Sample});
+    EXPECT_EQ(run.Status, Success) << run.Err;
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 368 + 12);
+    EXPECT_THAT(run.Out, HasSubstr("\norvella_limits,parameter=Main\\ Bus\\ Curr,state=red-high "
+                                   "value=434.1876,limit=434,index=14i 1616062537420\n"));
+    EXPECT_THAT(run.Out, HasSubstr("\norvella_limits,parameter=Main\\ Bus\\ Curr,state=green "
+                                   "value=427.8384,index=14i 1616062543735\n"));
+    EXPECT_EQ(Decode({"influx", Sample}).Out.find("orvella_limits"), std::string::npos);
+}
+
 // The sample's values of a parameter as jsonl writes them, in frame order.
 std::vector<std::pair<int, double>> JsonlValues(int index) {
     const DecodeRun run = Decode({"jsonl", Sample});

@@ -204,6 +204,22 @@ TEST(LimitsFile, TextReadsBackAsTheSameTable) {
     EXPECT_EQ(file.Table.Of(18)->YellowHigh, std::nullopt);
 }
 
+TEST(LimitsFile, TableKeepsTheIndicesWithLimitsInOrder) {
+    LimitsTable table;
+    EXPECT_TRUE(table.Empty());
+    table.Set(Voltage1, BatteryLimits());
+    table.Set(15, BatteryLimits());
+    table.Set(Voltage1, BatteryLimits());
+    table.Set(200, BatteryLimits());
+    EXPECT_THAT(table.Indices(), ::testing::ElementsAre(15, Voltage1, 200));
+    table.Set(15, ParameterLimits{});  // no side: no limits
+    table.Clear(200);
+    EXPECT_THAT(table.Indices(), ::testing::ElementsAre(Voltage1));
+    EXPECT_EQ(table.Of(15), nullptr);
+    table.Clear(Voltage1);
+    EXPECT_TRUE(table.Empty());
+}
+
 TEST(LimitsEvents, JsonKeysInOrder) {
     LimitEvent event{17,   "18.03.2021 10:21:41.042 UTC", Voltage1, 3398.2, LimitState::RedLow,
                      3400, LimitState::YellowLow};
@@ -313,6 +329,19 @@ TEST(RunSummaryTest, MinMaxMeanAndStatesOfTheFramesThatCarryIt) {
     EXPECT_EQ(summary.Of(StructTempX).Frames, 1);
     EXPECT_EQ(summary.Of(StructTempX).FramesIn[0], 0);  // no limits, no states
     EXPECT_EQ(summary.Of(model::FrameTypeIndex).Frames, 5);
+    // A green frame after the last one outside green, then a frame of the other layout.
+    summary.Add(6, Frame(0, Voltage1, 3500, "f"));
+    summary.Add(7, Frame(1, StructTempX, 8, "g"));
+    const ParameterSummary after = summary.Of(Voltage1);
+    EXPECT_EQ(after.LastOffending->Slot, 5);
+    EXPECT_EQ(after.LastOffending->Timestamp, "e");
+    EXPECT_EQ(after.Last.Slot, 6);
+    EXPECT_EQ(after.Last.Timestamp, "f");
+    EXPECT_EQ(summary.Of(model::FrameTypeIndex).Last.Timestamp, "g");
+    EXPECT_EQ(summary.Of(StructTempX).Last.Timestamp, "g");
+    summary.Reset();
+    EXPECT_EQ(summary.Of(Voltage1).Frames, 0);
+    EXPECT_FALSE(summary.Of(Voltage1).LastOffending.has_value());
 }
 
 }  // namespace

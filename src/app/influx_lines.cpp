@@ -100,4 +100,23 @@ void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std:
     out.append(line, end);
 }
 
+void AppendInfluxLimitLine(std::string& out, const LimitEvent& event, std::int64_t timeMs) {
+    out += InfluxLimitsMeasurement;
+    out += ",parameter=";
+    out += Tables().Keys[static_cast<std::size_t>(event.Index)];
+    out += ",state=";
+    out += LimitStateName(event.State);
+    out += " value=";
+    AppendShortestRoundTrip(out, event.Value);
+    if (event.Limit) {
+        out += ",limit=";
+        AppendShortestRoundTrip(out, *event.Limit);
+    }
+    out += ",index=";
+    out += std::to_string(event.Index);
+    out += "i ";
+    out += std::to_string(timeMs);
+    out += '\n';
+}
+
 }  // namespace orvella::app

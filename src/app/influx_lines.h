@@ -12,11 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/limits.h"
 #include "model/telemetry_frame.h"
 
 namespace orvella::app {
 
 inline constexpr std::string_view InfluxMeasurement = "orvella";
+inline constexpr std::string_view InfluxLimitsMeasurement = "orvella_limits";
 
 // The parameters a frame of frameType (0 or 1) carries, in index order.
 std::span<const int> MeasuredParameters(int frameType);
@@ -30,5 +32,11 @@ inline constexpr std::size_t MaxInfluxKeyLength = 64;
 // Appends the frame's line, ended by "\n", stamped timeMs. A value that is not finite cannot be
 // stored by InfluxDB and is left out.
 void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std::int64_t timeMs);
+
+// Appends a limit event's point, ended by "\n", stamped timeMs (its frame's time):
+//   orvella_limits,parameter=Main\ Bus\ Curr,state=red-high value=434.1876,limit=434,index=14i <ms>
+// A return to green has no limit field. Two events of one frame differ in their parameter tag,
+// so neither replaces the other.
+void AppendInfluxLimitLine(std::string& out, const LimitEvent& event, std::int64_t timeMs);
 
 }  // namespace orvella::app

@@ -14,10 +14,13 @@
 #include "app/text_encoding.h"
 #include "decode/frame_layouts.h"
 #include "model/parameter_catalogue.h"
+#include "model/parameter_indices.h"
 
 namespace orvella::app {
 
 namespace {
+
+static_assert(model::ParameterCount <= 256, "LimitsTable keeps its indices in bytes");
 
 constexpr std::array<std::string_view, 5> StateNames = {"green", "yellow-low", "yellow-high",
                                                         "red-low", "red-high"};
@@ -439,20 +442,27 @@ const ParameterLimits* LimitsTable::Of(int index) const {
 void LimitsTable::Set(int index, const ParameterLimits& limits) {
     if (index < 0 || index >= model::ParameterCount)
         return;
-    if (limits.Any())
-        m_limits[static_cast<std::size_t>(index)] = limits;
-    else
-        m_limits[static_cast<std::size_t>(index)].reset();
+    if (!limits.Any()) {
+        Clear(index);
+        return;
+    }
+    m_limits[static_cast<std::size_t>(index)] = limits;
+    const auto at = std::lower_bound(m_indices.begin(), m_indices.end(), index);
+    if (at == m_indices.end() || *at != index)
+        m_indices.insert(at, static_cast<std::uint8_t>(index));
 }
 
 void LimitsTable::Clear(int index) {
-    if (index >= 0 && index < model::ParameterCount)
-        m_limits[static_cast<std::size_t>(index)].reset();
+    if (index < 0 || index >= model::ParameterCount)
+        return;
+    m_limits[static_cast<std::size_t>(index)].reset();
+    const auto at = std::lower_bound(m_indices.begin(), m_indices.end(), index);
+    if (at != m_indices.end() && *at == index)
+        m_indices.erase(at);
 }
 
 bool LimitsTable::Empty() const {
-    return std::none_of(m_limits.begin(), m_limits.end(),
-                        [](const auto& limits) { return limits.has_value(); });
+    return m_indices.empty();
 }
 
 LimitsFile ParseLimits(std::string_view bytes) {
@@ -541,12 +551,27 @@ void AppendLimitEventJson(std::string& out, const LimitEvent& event) {
 
 LimitsMonitor::LimitsMonitor(const LimitsTable& table) : m_table(table) {}
 
+void LimitsMonitor::FollowTableIndices() {
+    if (m_tableIndices == m_table.Indices())
+        return;
+    m_tableIndices = m_table.Indices();
+    for (int layout = 0; layout < 2; ++layout) {
+        std::vector<std::uint8_t>& indices = m_indicesOfLayout[static_cast<std::size_t>(layout)];
+        indices.clear();
+        for (const std::uint8_t index : m_tableIndices) {
+            if (decode::LayoutCarries(layout, index))
+                indices.push_back(index);
+        }
+    }
+}
+
 void LimitsMonitor::Judge(std::int64_t slot, const model::TelemetryFrame& frame,
                           std::vector<LimitEvent>& events) {
-    for (int index = 0; index < model::ParameterCount; ++index) {
+    FollowTableIndices();
+    // The frame type is a single bit: 0 or 1.
+    const std::size_t layout = frame.Values[model::FrameTypeIndex] != 0.0 ? 1 : 0;
+    for (const int index : m_indicesOfLayout[layout]) {
         const ParameterLimits* limits = m_table.Of(index);
-        if (limits == nullptr || !decode::FrameCarries(frame, index))
-            continue;
         const double value = frame.Values[static_cast<std::size_t>(index)];
         const LimitState state = JudgeValue(*limits, value);
         Follow& follow = m_follow[static_cast<std::size_t>(index)];

@@ -54,9 +54,13 @@ public:
     void Set(int index, const ParameterLimits& limits);  // limits without any side clears them
     void Clear(int index);
     bool Empty() const;
+    // The parameters that have limits, in index order: what a frame is judged on, so that a
+    // table of a few rows costs a few comparisons per frame.
+    const std::vector<std::uint8_t>& Indices() const { return m_indices; }
 
 private:
     std::array<std::optional<ParameterLimits>, model::ParameterCount> m_limits;
+    std::vector<std::uint8_t> m_indices;
 };
 
 struct LimitsProblem {
@@ -111,8 +115,13 @@ private:
         LimitState Candidate = LimitState::Green;
         int Seen = 0;  // consecutive frames in Candidate
     };
+    // The table's indices split by the layout that carries them, made anew when they change.
+    void FollowTableIndices();
+
     const LimitsTable& m_table;
     std::array<Follow, model::ParameterCount> m_follow{};
+    std::vector<std::uint8_t> m_tableIndices;
+    std::array<std::vector<std::uint8_t>, 2> m_indicesOfLayout;
 };
 
 }  // namespace orvella::app

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/limits.h"
 #include "model/telemetry_frame.h"
@@ -49,14 +50,29 @@ public:
     // Every parameter as before the first frame.
     void Reset();
 
-    const ParameterSummary& Of(int index) const;
+    // The summary of parameter index with all its time stamps.
+    ParameterSummary Of(int index) const;
     std::int64_t FrameCount() const { return m_frames; }
     const LimitsTable* Limits() const { return m_limits; }
 
 private:
+    struct LatestFrame {
+        std::int64_t Slot = 0;
+        std::string Timestamp;
+    };
+    // The last frame taken that carries parameter index.
+    const LatestFrame& LatestCarrying(int index) const;
+
     const LimitsTable* m_limits;
     std::int64_t m_frames = 0;
+    // Last and an open LastOffending are the latest frame carrying the parameter, whose time
+    // stamp is kept once per layout: copying it into every parameter of every frame cost more
+    // than all the rest of Add.
     std::array<ParameterSummary, model::ParameterCount> m_parameters{};
+    std::array<bool, model::ParameterCount> m_offendingOpen{};
+    std::array<LatestFrame, 2> m_latestOfLayout;
+    LatestFrame m_latest;
+    std::array<std::vector<std::uint8_t>, 2> m_indicesOfLayout;
 };
 
 }  // namespace orvella::app

@@ -63,9 +63,11 @@ constexpr const char* UsageText =
     "                     non-empty line has the SatNOGS form is one (standard input too;\n"
     "                     UTF-8 or UTF-16 with a byte-order mark), a .kss extension (any\n"
     "                     case) means KISS and anything else a hex log\n"
-    "  --limits FILE      limits, summary: the limits file (parameter, red_low, yellow_low,\n"
-    "                     yellow_high, red_high, persistence); without it LIMITS_FILE of\n"
-    "                     conf.ini, else limits.csv beside conf.ini (summary: when it exists)\n"
+    "  --limits FILE      limits, summary, influx: the limits file (columns parameter,\n"
+    "                     red_low, yellow_low, yellow_high, red_high, persistence); limits\n"
+    "                     and summary without it: LIMITS_FILE of conf.ini, else limits.csv\n"
+    "                     beside conf.ini (summary: when it exists); influx writes the limit\n"
+    "                     events as points of measurement orvella_limits too\n"
     "  --fail-on yellow|red\n"
     "                     limits: exit status 3 when an event into that state or a worse\n"
     "                     one was reported\n"
@@ -131,7 +133,8 @@ struct Options {
     std::optional<std::string> InfluxUrl;
     std::size_t InfluxUrlArgument = 0;  // its index in the words
     std::optional<std::string> LimitsPath;
-    int FailOnSeverity = 0;  // 1 yellow, 2 red
+    int FailOnSeverity = 0;                          // 1 yellow, 2 red
+    const app::LimitsTable* InfluxLimits = nullptr;  // influx --limits, once read
 };
 
 struct UsageProblem {
@@ -206,7 +209,8 @@ std::variant<Options, UsageProblem> ParseArgs(const std::vector<std::string>& ar
         } else if (word == "--all" && options.Cmd != Command::Report) {
             options.All = true;
         } else if (word == "--limits" &&
-                   (options.Cmd == Command::Limits || options.Cmd == Command::Summary)) {
+                   (options.Cmd == Command::Limits || options.Cmd == Command::Summary ||
+                    options.Cmd == Command::Influx)) {
             options.LimitsPath = words.Value();
             if (!options.LimitsPath || options.LimitsPath->empty())
                 return UsageProblem{"--limits takes a file name"};
@@ -380,12 +384,36 @@ StationRequest StationRequestOf(const Options& options) {
     request.Unique = options.Unique;
     request.TimeNow = options.TimeNow;
     request.InfluxUrl = options.InfluxUrl;
+    request.Limits = options.InfluxLimits;
     return request;
 }
 
-// Runs the command of args in this process; toDatabase runs an export with --influx-url.
+// influx into a file or a database, with --limits the points of the limit events too.
+// databaseHere: toDatabase writes in this process; otherwise the helper that it hands the words
+// to reads the limits file and reports its rows, once.
+int RunInflux(Options& options, const std::string& decimalSign, std::FILE* out, std::FILE* err,
+              const std::function<int(const Options&)>& toDatabase, bool databaseHere) {
+    if (options.InfluxUrl && !databaseHere)
+        return toDatabase(options);
+    bool problems = false;
+    std::optional<app::LimitsTable> limits;
+    if (options.LimitsPath) {
+        limits = ReadLimitsReporting(*options.LimitsPath, problems, err);
+        if (!limits)
+            return Failure;
+        options.InfluxLimits = &*limits;
+    }
+    const int status = options.InfluxUrl
+                           ? toDatabase(options)
+                           : RunStationExport(StationRequestOf(options), decimalSign, out, err);
+    return problems && status == Success ? Failure : status;
+}
+
+// Runs the command of args in this process; toDatabase runs an export with --influx-url, in this
+// process when databaseHere.
 int RunCommand(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
-               std::FILE* err, const std::function<int(const Options&)>& toDatabase) {
+               std::FILE* err, const std::function<int(const Options&)>& toDatabase,
+               bool databaseHere) {
     if (!args.empty() && IsHelp(args.front())) {
         std::fputs(UsageText, out);
         return Success;
@@ -399,13 +427,13 @@ int RunCommand(const std::vector<std::string>& args, const std::string& decimalS
         std::fprintf(err, "orvella-decode: %s\n\n%s", problem->Message.c_str(), UsageText);
         return UsageError;
     }
-    const Options& options = std::get<Options>(parsed);
+    Options options = std::get<Options>(parsed);
     if (options.Help) {
         std::fputs(UsageText, out);
         return Success;
     }
-    if (options.InfluxUrl)
-        return toDatabase(options);
+    if (options.Cmd == Command::Influx)
+        return RunInflux(options, decimalSign, out, err, toDatabase, databaseHere);
     if (options.Cmd == Command::Limits || options.Cmd == Command::Summary) {
         LimitsCommand command{StationRequestOf(options), options.LimitsPath,
                               options.FailOnSeverity};
@@ -413,7 +441,7 @@ int RunCommand(const std::vector<std::string>& args, const std::string& decimalS
         return options.Cmd == Command::Limits ? RunLimitsCommand(command, out, err)
                                               : RunSummaryCommand(command, decimalSign, out, err);
     }
-    if (options.All || options.Cmd == Command::Influx)
+    if (options.All)
         return RunStationExport(StationRequestOf(options), decimalSign, out, err);
 
     // The state is large (10000 frames); it lives on the heap.
@@ -456,21 +484,23 @@ int RunCli(const std::vector<std::string>& args, const std::string& decimalSign,
         return RunLiveElsewhere(args, decimalSign, out, err);
     if (!args.empty() && IsQtCommand(args.front()))
         return RunQtCommand(args, decimalSign, std::nullopt, out, err);
-    return RunCommand(args, decimalSign, out, err, [&](const Options& options) {
+    const auto toHelper = [&](const Options& options) {
         return RunQtCommand(WithoutOption(args, options.InfluxUrlArgument), decimalSign,
                             options.InfluxUrl, out, err);
-    });
+    };
+    return RunCommand(args, decimalSign, out, err, toHelper, false);
 }
 
 int RunCliInProcess(const std::vector<std::string>& args, const std::string& decimalSign,
                     std::FILE* out, std::FILE* err, DatabaseExport database) {
-    return RunCommand(args, decimalSign, out, err, [&](const Options& options) {
+    const auto toDatabase = [&](const Options& options) {
         if (database == nullptr) {
             std::fputs("orvella-decode: --influx-url is sent by orvella-decode-qt\n", err);
             return static_cast<int>(Failure);
         }
         return database(StationRequestOf(options), err);
-    });
+    };
+    return RunCommand(args, decimalSign, out, err, toDatabase, true);
 }
 
 }  // namespace orvella::cli

@@ -118,15 +118,30 @@ QByteArray PointLine(const model::TelemetryFrame& frame, std::int64_t time, std:
     return QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size()));
 }
 
+// Hands each of lines' points, ended by "\n", to the writer, which adds the ends itself.
+void EnqueueLines(net::InfluxWriter& writer, std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        const std::string_view line = lines.substr(0, end);
+        writer.Enqueue(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+        if (end == std::string_view::npos)
+            break;
+        lines.remove_prefix(end + 1);
+    }
+}
+
 // Hands the points to the writer; while a full batch waits behind the one on its way, reading
 // pauses, so the points in memory stay within two batches however long the archive is.
 class InfluxHttpSink final : public model::FrameSink {
 public:
-    InfluxHttpSink(net::InfluxWriter& writer, PointClock& clock)
-        : m_writer(writer), m_clock(clock) {}
+    InfluxHttpSink(net::InfluxWriter& writer, PointClock& clock, const app::LimitsTable* limits)
+        : m_writer(writer), m_clock(clock), m_limits(limits) {}
 
     void Take(const model::TelemetryFrame& frame) override {
         const auto time = m_clock.TimeOf(frame);
+        m_events.clear();
+        if (m_limits.Judge(frame, time, m_events) > 0)
+            EnqueueLines(m_writer, m_events);
         if (!time)
             return;
         m_writer.Enqueue(PointLine(frame, *time, m_line));
@@ -142,7 +157,9 @@ public:
 private:
     net::InfluxWriter& m_writer;
     PointClock& m_clock;
+    LimitPoints m_limits;
     std::string m_line;
+    std::string m_events;
 };
 
 // The HTTP requests need an event loop, and that a QCoreApplication; the program's own is used
@@ -184,7 +201,7 @@ int RunToDatabase(const StationRequest& request, std::FILE* err) {
     InfluxFeed feed(*url, settings, err);
     net::InfluxWriter& writer = feed.Writer();
     PointClock clock(request.TimeNow);
-    InfluxHttpSink sink(writer, clock);
+    InfluxHttpSink sink(writer, clock, request.Limits);
     int status = Success;
     try {
         status = ReportStationRun(ReadStationFrames(request, sink), err);
@@ -219,9 +236,19 @@ LiveDatabase::LiveDatabase(const QUrl& url, std::FILE* err)
 
 LiveDatabase::~LiveDatabase() = default;
 
-void LiveDatabase::Take(const model::TelemetryFrame& frame) {
-    if (const auto time = m_impl->Clock.TimeOf(frame))
-        m_impl->Feed.Writer().Enqueue(PointLine(frame, *time, m_impl->Line));
+void LiveDatabase::Take(const model::TelemetryFrame& frame,
+                        const std::vector<app::LimitEvent>& events) {
+    const auto time = m_impl->Clock.TimeOf(frame);
+    if (!time)
+        return;
+    m_impl->Feed.Writer().Enqueue(PointLine(frame, *time, m_impl->Line));
+    if (events.empty())
+        return;
+    std::string& lines = m_impl->Line;
+    lines.clear();
+    for (const app::LimitEvent& event : events)
+        app::AppendInfluxLimitLine(lines, event, *time);
+    EnqueueLines(m_impl->Feed.Writer(), lines);
 }
 
 void LiveDatabase::Flush() {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/limits.h"
 #include "cli/station_export.h"
 #include "model/telemetry_frame.h"
 
@@ -34,7 +36,9 @@ public:
     LiveDatabase(const LiveDatabase&) = delete;
     LiveDatabase& operator=(const LiveDatabase&) = delete;
 
-    void Take(const model::TelemetryFrame& frame);
+    // The frame's point, and with it the points of the limit events the frame confirmed
+    // (measurement orvella_limits, the frame's time).
+    void Take(const model::TelemetryFrame& frame, const std::vector<app::LimitEvent>& events = {});
     // Sends the points taken so far without waiting for a full batch.
     void Flush();
     // Gives the database the points still waiting, for a while (a database that is down must not

@@ -15,12 +15,8 @@
 
 namespace orvella::cli {
 
-namespace {
-
-// The limits of path; reports each bad row on err and sets problems. Nothing when the file
-// cannot be read at all.
-std::optional<app::LimitsTable> ReadLimits(const std::string& path, bool& problems,
-                                           std::FILE* err) {
+std::optional<app::LimitsTable> ReadLimitsReporting(const std::string& path, bool& problems,
+                                                    std::FILE* err) {
     const app::LimitsFile file = app::LoadLimits(path);
     for (const app::LimitsProblem& problem : file.Problems) {
         problems = true;
@@ -34,6 +30,8 @@ std::optional<app::LimitsTable> ReadLimits(const std::string& path, bool& proble
         return std::nullopt;
     return file.Table;
 }
+
+namespace {
 
 std::string NamesOf(const LimitsOutcome& outcome, int severity, int& count) {
     std::string names;
@@ -123,7 +121,7 @@ std::string DefaultLimitsPath() {
 int RunLimitsCommand(const LimitsCommand& command, std::FILE* out, std::FILE* err) {
     bool problems = false;
     const std::string path = command.LimitsPath.value_or(DefaultLimitsPath());
-    const std::optional<app::LimitsTable> table = ReadLimits(path, problems, err);
+    const std::optional<app::LimitsTable> table = ReadLimitsReporting(path, problems, err);
     if (!table) {
         if (!command.LimitsPath)
             std::fputs(
@@ -153,7 +151,7 @@ int RunSummaryCommand(const LimitsCommand& command, const std::string& decimalSi
     const std::string path = command.LimitsPath.value_or(DefaultLimitsPath());
     std::error_code error;
     if (command.LimitsPath || std::filesystem::exists(path, error)) {
-        table = ReadLimits(path, problems, err);
+        table = ReadLimitsReporting(path, problems, err);
         if (!table)
             return Failure;
     }

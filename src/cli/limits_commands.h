@@ -16,6 +16,11 @@ struct LimitsCommand {
     int FailOnSeverity = 0;                 // --fail-on: 1 yellow, 2 red; 0 without it
 };
 
+// The limits of path; reports each bad row on err and sets problems. Nothing when the file
+// cannot be read at all.
+std::optional<app::LimitsTable> ReadLimitsReporting(const std::string& path, bool& problems,
+                                                    std::FILE* err);
+
 // The limits file of the settings (conf.ini beside the program, else the user's).
 std::string DefaultLimitsPath();
 

@@ -20,8 +20,10 @@
 #include <string_view>
 
 #include "app/exports.h"
+#include "app/limits.h"
 #include "cli/cli.h"
 #include "cli/database_export.h"
+#include "cli/limits_commands.h"
 #include "cli/live_options.h"
 #include "input/recording_series.h"
 #include "live/live_receiver.h"
@@ -33,7 +35,7 @@ namespace {
 
 constexpr const char* LiveUsageText =
     "Usage: orvella-decode live SOURCE [--record FILE | --record-folder DIR [--split-pause TIME]]\n"
-    "                           [--once] [--influx-url URL]\n"
+    "                           [--once] [--influx-url URL] [--limits FILE] [--events OUT]\n"
     "\n"
     "Prints one JSON line per telemetry frame as it arrives from a KISS source (the lines of\n"
     "jsonl; 'slot' numbers the frames of the session). Status messages go to standard error.\n"
@@ -62,6 +64,13 @@ constexpr const char* LiveUsageText =
     "                 the points wait, up to 100000 points or 64 MB, whichever comes first;\n"
     "                 those beyond are dropped and counted, with a message when dropping\n"
     "                 starts and when it ends\n"
+    "  --limits FILE  judge each frame against the limits file (orvella-decode limits)\n"
+    "  --events OUT   append each limit event as it happens to OUT as a JSON line (the lines\n"
+    "                 of orvella-decode limits); OUT may be a FIFO, which is written without\n"
+    "                 waiting for a reader (events beyond its 1 MB are dropped and counted);\n"
+    "                 without --limits the limits file of conf.ini; with --influx-url the\n"
+    "                 events also go into the database as points of orvella_limits (tags\n"
+    "                 parameter and state, fields value, limit and index, the frame's time)\n"
     "\n"
     "The recording is created when the first frame arrives; a FIFO is refused. Reception and\n"
     "recording never wait for standard output: lines its reader does not take yet wait in a\n"
@@ -72,7 +81,8 @@ constexpr const char* LiveUsageText =
     "1 the source could not be opened or connected (with --once, or never before a signal), a\n"
     "serial device went away, the recording or the output could not be written, JSON lines\n"
     "were lost to a standard output that was not read, or points were not written to the\n"
-    "database; 2 a usage error.\n";
+    "database, the limits file had a bad row, or limit events were not written; 2 a usage\n"
+    "error.\n";
 
 // Turns SIGINT, SIGTERM and SIGHUP into an event of the loop, so that the recording is closed
 // cleanly: the signals are blocked and read from a signalfd while the command runs. One that the
@@ -233,6 +243,90 @@ private:
     std::function<void()> m_progress;
 };
 
+// Where the limit events of a session go, a JSON line each, as they happen: a file appended to,
+// or a FIFO that a monitoring script reads. Neither may hold up reception: a FIFO is opened for
+// reading and writing, which never waits for a reader, and written without waiting; events its
+// reader does not take yet wait in a buffer of 1 MB, and those beyond it are dropped and counted.
+class EventsOutput {
+public:
+    static constexpr std::size_t BufferLimit = std::size_t{1} << 20;
+
+    // Opens path; the reason it cannot be opened is in Error().
+    explicit EventsOutput(const std::string& path) : m_path(path) {
+        struct stat info {};
+        const bool fifo = ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+        const int flags = fifo ? O_RDWR | O_NONBLOCK : O_WRONLY | O_APPEND | O_CREAT;
+        m_fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0644);
+        if (m_fd < 0)
+            m_error = errno;
+    }
+    ~EventsOutput() {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    EventsOutput(const EventsOutput&) = delete;
+    EventsOutput& operator=(const EventsOutput&) = delete;
+
+    int Error() const { return m_error; }
+    const std::string& Path() const { return m_path; }
+    long long Dropped() const { return m_dropped; }
+    long long Unwritten() const {
+        const std::string_view waiting = std::string_view(m_pending).substr(m_sent);
+        return static_cast<long long>(std::count(waiting.begin(), waiting.end(), '\n'));
+    }
+
+    void Write(const std::vector<app::LimitEvent>& events) {
+        for (const app::LimitEvent& event : events) {
+            if (m_error != 0 || m_pending.size() - m_sent >= BufferLimit) {
+                ++m_dropped;
+                continue;
+            }
+            app::AppendLimitEventJson(m_pending, event);
+        }
+        WriteSome();
+    }
+
+    // Writes what the file or the FIFO's reader takes now, never waiting.
+    void WriteSome() {
+        while (m_error == 0 && m_sent < m_pending.size()) {
+            const ssize_t got = ::write(m_fd, m_pending.data() + m_sent, m_pending.size() - m_sent);
+            if (got > 0) {
+                m_sent += static_cast<std::size_t>(got);
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                WaitForReader();
+                return;
+            } else {
+                m_error = got < 0 ? errno : EIO;
+            }
+        }
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        m_pending.erase(0, m_sent);
+        m_sent = 0;
+    }
+
+private:
+    void WaitForReader() {
+        if (!m_notifier) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+                             [this] { WriteSome(); });
+        }
+        m_notifier->setEnabled(true);
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+    int m_error = 0;
+    std::string m_pending;
+    std::size_t m_sent = 0;
+    long long m_dropped = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
 // One live session: the receiver, and the outputs each telemetry frame goes to.
 class LiveSession : public model::FrameSink {
 public:
@@ -292,7 +386,14 @@ public:
     void AddDatabase(const QUrl& url) {
         m_database = std::make_unique<LiveDatabase>(url, m_err);
         m_outputs.push_back(
-            [this](int, const model::TelemetryFrame& frame) { m_database->Take(frame); });
+            [this](int, const model::TelemetryFrame& frame) { m_database->Take(frame, m_events); });
+    }
+
+    // Judges every frame against limits (which outlive the session); the events go to events,
+    // when given, and with --influx-url into the database.
+    void AddLimits(const app::LimitsTable& limits, std::unique_ptr<EventsOutput> events) {
+        m_monitor.emplace(limits);
+        m_eventsOut = std::move(events);
     }
 
     // Runs until the source ends or a termination signal arrives; returns the exit status.
@@ -314,7 +415,8 @@ public:
         }
         const bool databaseWritten = !m_database || m_database->Finish();
         const bool linesLost = ReportLostLines();
-        if (m_outputFailed || m_recordingFailed || linesLost || !databaseWritten)
+        const bool eventsLost = ReportLostEvents();
+        if (m_outputFailed || m_recordingFailed || linesLost || eventsLost || !databaseWritten)
             return Failure;
         // Ended by a signal: a success once the source was reached.
         if (m_stoppedBySignal)
@@ -325,6 +427,12 @@ public:
 
     void Take(const model::TelemetryFrame& frame) override {
         ++m_frameNumber;
+        m_events.clear();
+        if (m_monitor) {
+            m_monitor->Judge(m_frameNumber, frame, m_events);
+            if (m_eventsOut && !m_events.empty())
+                WriteEvents();
+        }
         for (const auto& output : m_outputs)
             output(static_cast<int>(m_frameNumber), frame);
         // The lines go out once the bytes just received are handled: at once for a TNC's frame,
@@ -356,6 +464,28 @@ private:
                      "end); the recording holds every frame\n",
                      lost, m_out.Dropped(), StandardOutput::BufferLimit >> 20, unwritten);
         return true;
+    }
+
+    void WriteEvents() {
+        const bool failedBefore = m_eventsOut->Error() != 0;
+        m_eventsOut->Write(m_events);
+        if (!failedBefore && m_eventsOut->Error() != 0) {
+            std::fprintf(m_err, "orvella-decode: cannot write the events to %s: %s\n",
+                         m_eventsOut->Path().c_str(), std::strerror(m_eventsOut->Error()));
+        }
+    }
+
+    // Limit events that never reached their file: said, and the run is no success.
+    bool ReportLostEvents() {
+        if (!m_eventsOut)
+            return false;
+        m_eventsOut->WriteSome();
+        const long long lost = m_eventsOut->Dropped() + m_eventsOut->Unwritten();
+        if (lost > 0) {
+            std::fprintf(m_err, "orvella-decode: %lld limit events were not written to %s\n", lost,
+                         m_eventsOut->Path().c_str());
+        }
+        return lost > 0 || m_eventsOut->Error() != 0;
     }
 
     void ReportOutputFailure() {
@@ -393,6 +523,9 @@ private:
     std::vector<std::function<void(int, const model::TelemetryFrame&)>> m_outputs;
     static constexpr std::size_t LinesPiece = 64 * 1024;
     std::unique_ptr<LiveDatabase> m_database;
+    std::optional<app::LimitsMonitor> m_monitor;
+    std::unique_ptr<EventsOutput> m_eventsOut;
+    std::vector<app::LimitEvent> m_events;  // those of the frame being handed on
     long long m_frameNumber = 0;
     std::size_t m_nextPieceAt = LinesPiece;  // the lines waiting when the next piece is offered
     bool m_draining = false;
@@ -434,6 +567,26 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
     std::optional<QCoreApplication> app;
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);
+    // The limits, read before the source is opened: a file that cannot be read ends the run at
+    // once, a bad row is reported and the others count.
+    bool limitsProblems = false;
+    std::optional<app::LimitsTable> limits;
+    std::unique_ptr<EventsOutput> events;
+    if (!options->LimitsPath.empty() || !options->EventsPath.empty()) {
+        const std::string path =
+            options->LimitsPath.empty() ? DefaultLimitsPath() : options->LimitsPath;
+        limits = ReadLimitsReporting(path, limitsProblems, err);
+        if (!limits)
+            return Failure;
+        if (!options->EventsPath.empty()) {
+            events = std::make_unique<EventsOutput>(options->EventsPath);
+            if (events->Error() != 0) {
+                std::fprintf(err, "orvella-decode: cannot open %s for the events: %s\n",
+                             options->EventsPath.c_str(), std::strerror(events->Error()));
+                return Failure;
+            }
+        }
+    }
     LiveSession session(*options, *source, out, err);
     if (!options->InfluxUrl.empty()) {
         const auto url = CheckedInfluxUrl(options->InfluxUrl, err);
@@ -441,7 +594,10 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
             return UsageError;
         session.AddDatabase(*url);
     }
-    return session.Run();
+    if (limits)
+        session.AddLimits(*limits, std::move(events));
+    const int status = session.Run();
+    return limitsProblems && status == Success ? Failure : status;
 }
 
 }  // namespace orvella::cli

@@ -14,6 +14,9 @@ std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
         return "--record and --record-folder exclude each other: one file, or a folder of them";
     if (options.SplitPause && options.RecordFolder.empty())
         return "--split-pause splits the files of --record-folder, which is not given";
+    if (!options.LimitsPath.empty() && options.EventsPath.empty() && options.InfluxUrl.empty())
+        return "--limits judges the frames for --events or --influx-url, neither of which is "
+               "given";
     return std::nullopt;
 }
 
@@ -85,6 +88,13 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             }
             options.InfluxUrl = *url;
             options.InfluxUrlArgument = words.Index();
+        } else if (word == "--limits" || word == "--events") {
+            const auto path = words.Value();
+            if (!path || path->empty()) {
+                problem = word + " takes a file name";
+                return std::nullopt;
+            }
+            (word == "--limits" ? options.LimitsPath : options.EventsPath) = *path;
         } else if (!word.empty() && word[0] == '-') {
             problem = "unknown option '" + word + "'";
             return std::nullopt;

@@ -19,6 +19,8 @@ struct LiveOptions {
     bool Once = false;
     std::string InfluxUrl;
     std::size_t InfluxUrlArgument = 0;  // the index of the address in args; 0 without one
+    std::string LimitsPath;             // --limits; with --events alone, the settings' limits file
+    std::string EventsPath;             // --events: where each limit event is appended
 };
 
 // "15" (minutes), "90s", "15m", "2h"; nothing for any other text.

@@ -29,8 +29,8 @@ public:
     std::int64_t Written() const { return m_written; }
 
 protected:
-    void Wrote() {
-        ++m_written;
+    void Wrote(std::int64_t lines = 1) {
+        m_written += lines;
         if (m_buffer.size() >= FlushThreshold) {
             m_out.Write(m_buffer);
             m_buffer.clear();
@@ -68,17 +68,22 @@ public:
 
 class InfluxTextSink final : public BufferedTextSink {
 public:
-    InfluxTextSink(app::OutputSink& out, PointClock& clock)
-        : BufferedTextSink(out), m_clock(clock) {}
+    InfluxTextSink(app::OutputSink& out, PointClock& clock, const app::LimitsTable* limits)
+        : BufferedTextSink(out), m_clock(clock), m_limits(limits) {}
     void Take(const model::TelemetryFrame& frame) override {
-        if (const auto time = m_clock.TimeOf(frame)) {
+        const auto time = m_clock.TimeOf(frame);
+        std::int64_t points = m_limits.Judge(frame, time, m_buffer);
+        if (time) {
             app::AppendInfluxLine(m_buffer, frame, *time);
-            Wrote();
+            ++points;
         }
+        if (points > 0)
+            Wrote(points);
     }
 
 private:
     PointClock& m_clock;
+    LimitPoints m_limits;
 };
 
 // The events of the limits as the frames are judged: JSON lines, one per event.
@@ -107,6 +112,26 @@ private:
 };
 
 }  // namespace
+
+LimitPoints::LimitPoints(const app::LimitsTable* limits) {
+    if (limits != nullptr)
+        m_monitor.emplace(*limits);
+}
+
+int LimitPoints::Judge(const model::TelemetryFrame& frame, std::optional<std::int64_t> timeMs,
+                       std::string& out) {
+    if (!m_monitor)
+        return 0;
+    m_events.clear();
+    m_monitor->Judge(++m_slot, frame, m_events);
+    // A frame that cannot be placed in time gives its events no point, though they count for
+    // the states that follow.
+    if (!timeMs)
+        return 0;
+    for (const app::LimitEvent& event : m_events)
+        app::AppendInfluxLimitLine(out, event, *timeMs);
+    return static_cast<int>(m_events.size());
+}
 
 // One run over the request's files into sink: every frame as it is read with --all, otherwise
 // the load run's frames after it.
@@ -153,7 +178,7 @@ std::unique_ptr<BufferedTextSink> MakeTextSink(const StationRequest& request,
         case StationFormat::Influx:
             break;
     }
-    return std::make_unique<InfluxTextSink>(out, clock);
+    return std::make_unique<InfluxTextSink>(out, clock, request.Limits);
 }
 
 int RunToText(const StationRequest& request, const std::string& decimalSign, std::FILE* out,

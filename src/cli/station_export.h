@@ -35,9 +35,25 @@ struct StationRequest {
     bool TimeNow = false;      // points without a readable time stamp get the time of writing
     bool Partial = false;      // an output file is kept even when an input could not be read
     std::optional<std::string> InfluxUrl;
-    // LimitEvents: the limits judged and where the outcome goes; both outlive the run.
+    // LimitEvents: the limits judged and where the outcome goes; both outlive the run. Influx:
+    // the limits whose events are written as points too, or nullptr.
     const app::LimitsTable* Limits = nullptr;
     LimitsOutcome* Outcome = nullptr;
+};
+
+// The points of measurement orvella_limits of the frames of a run, as the frames come: the
+// events of limits at the time of the frame that confirmed them. Without limits, nothing.
+class LimitPoints {
+public:
+    explicit LimitPoints(const app::LimitsTable* limits);
+    // Judges frame and appends the points of its events stamped timeMs; returns how many.
+    int Judge(const model::TelemetryFrame& frame, std::optional<std::int64_t> timeMs,
+              std::string& out);
+
+private:
+    std::optional<app::LimitsMonitor> m_monitor;
+    std::vector<app::LimitEvent> m_events;
+    std::int64_t m_slot = 0;
 };
 
 // Runs the request into a file or standard output; returns the exit status (cli.h's ExitStatus).

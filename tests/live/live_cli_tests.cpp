@@ -138,6 +138,8 @@ private slots:
     void stalledReaderStopsNeitherReceptionNorSignals_data();
     void stalledReaderStopsNeitherReceptionNorSignals();
     void fifoAsRecordingIsRefusedAtOnce();
+    void limitEventsAppendedAsTheyHappen_data();
+    void limitEventsAppendedAsTheyHappen();
     void signalBeforeAnyConnectionFailsAndLeavesNoRecording();
     void ignoredHangupIsKeptByLive();
     void ignoredHangupIsKeptByAnExport();
@@ -169,6 +171,9 @@ void LiveCliTests::unusableSourceIsAUsageError_data() {
     QTest::newRow("address twice") << QStringList{"tcp:a:1", "--influx-url", "http://h/write?db=x",
                                                   "--influx-url", "http://h/write?db=y"}
                                    << "--influx-url is given twice";
+    QTest::newRow("limits for nothing")
+        << QStringList{"tcp:a:1", "--limits", "limits.csv"} << "neither of which is given";
+    QTest::newRow("events without file") << QStringList{"tcp:a:1", "--events"} << "--events";
 }
 
 void LiveCliTests::unusableSourceIsAUsageError() {
@@ -404,6 +409,51 @@ void LiveCliTests::fifoAsRecordingIsRefusedAtOnce() {
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
     live.Signal(SIGTERM);
     QCOMPARE(live.Finish(), 1);
+}
+
+void LiveCliTests::limitEventsAppendedAsTheyHappen_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("file") << false;
+    QTest::newRow("FIFO without a reader at first") << true;
+}
+
+// The events of the sample received live are those of orvella-decode limits, in a file that
+// keeps what was there, or in a FIFO whose reader comes late: reception never waits for it.
+void LiveCliTests::limitEventsAppendedAsTheyHappen() {
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    const QString events = dir.filePath("events.jsonl");
+    if (fifo)
+        QVERIFY(::mkfifo(events.toLocal8Bit().constData(), 0600) == 0);
+    else
+        test::WriteFile(events.toStdString(), "{\"earlier\":true}\n");
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live(
+        {tnc.Source(), "--once", "--limits", ORVELLA_SAMPLES "/limits.csv", "--events", events});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    const std::string sample = test::ReadFile(ORVELLA_SAMPLES "/orvella-pass.kss");
+    tnc.Send(Bytes(sample.begin(), sample.end()), 4000);
+    QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, Timeout));
+    QVERIFY(live.WaitForLines(368));  // every frame's line, with no reader of the FIFO yet
+    std::string written;
+    if (fifo) {
+        const int reader = ::open(events.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(reader, chunk, sizeof chunk)) > 0;)
+            written.append(chunk, static_cast<std::size_t>(got));
+        ::close(reader);
+    }
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 0);
+    if (!fifo)
+        written = test::ReadFile(events.toStdString());
+    const std::string expected =
+        test::ReadFile(ORVELLA_SOURCE "/tests/fixtures/limits-sample-events.jsonl");
+    QCOMPARE(QByteArray::fromStdString(written),
+             QByteArray::fromStdString((fifo ? "" : "{\"earlier\":true}\n") + expected));
+    QCOMPARE(live.out, Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
 }
 
 void LiveCliTests::signalBeforeAnyConnectionFailsAndLeavesNoRecording() {
