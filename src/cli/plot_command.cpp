@@ -4,10 +4,13 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "app/limits.h"
 #include "cli/cli.h"
+#include "cli/limits_commands.h"
 #include "cli/option_reader.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
@@ -22,7 +25,7 @@ namespace {
 
 constexpr const char* PlotUsage =
     "Usage: orvella-decode plot --param NAME|INDEX [--time-axis] [--line] [--format kiss|log]\n"
-    "                           -o OUT.png|OUT.pdf|OUT.svg FILE...\n"
+    "                           [--limits FILE] -o OUT.png|OUT.pdf|OUT.svg FILE...\n"
     "\n"
     "Draws the history chart of one parameter over the frames of the files (one load run), as\n"
     "the window does, and writes it as a PNG, PDF or SVG picture. No display is needed.\n"
@@ -31,6 +34,9 @@ constexpr const char* PlotUsage =
     "  --time-axis         frames at their reception times (UTC), when every frame has one\n"
     "  --line              a line instead of bars\n"
     "  --format kiss|log   read every file as a KISS capture or as a hex log\n"
+    "  --limits FILE       the limits file (by default the settings' one, when it exists): the\n"
+    "                      parameter's limits as dashed lines, the rows beyond them yellow or\n"
+    "                      red; bad rows are reported\n"
     "  -o OUT              the picture; its extension chooses the format\n";
 
 constexpr int PictureWidth = 960;
@@ -41,6 +47,7 @@ struct PlotOptions {
     bool TimeAxis = false;
     bool Line = false;
     std::optional<input::InputFormat> Format;
+    std::optional<std::string> Limits;
     std::string Output;
     std::vector<std::string> Files;
 };
@@ -98,6 +105,10 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, PlotOptio
             if (format != "kiss" && format != "log")
                 return "--format takes kiss or log";
             options.Format = format == "kiss" ? input::InputFormat::Kiss : input::InputFormat::Log;
+        } else if (word == "--limits") {
+            options.Limits = words.Value();
+            if (!options.Limits)
+                return "--limits takes a file name";
         } else if (word == "-o") {
             const auto output = words.Value();
             if (!output)
@@ -119,7 +130,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, PlotOptio
 }
 
 // Qt's offscreen platform draws without a display; QApplication only lives for this command.
-int DrawAndSave(const PlotOptions& options, const model::AppState& state, std::FILE* err) {
+int DrawAndSave(const PlotOptions& options, const model::AppState& state,
+                const app::LimitsTable& limits, std::FILE* err) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "orvella-decode";
@@ -136,7 +148,8 @@ int DrawAndSave(const PlotOptions& options, const model::AppState& state, std::F
                   QLatin1Char(')');
     ui::ChartAdapter chart;
     chart.resize(PictureWidth, PictureHeight);
-    ui::DrawHistory(chart, state.Store, index, legend, {!options.Line, options.TimeAxis});
+    ui::DrawHistory(chart, state.Store, index, legend,
+                    {!options.Line, options.TimeAxis, limits.Of(index)});
     // Named above the plot, as the window's frame caption names it, rather than in a legend
     // that would cover data.
     chart.SetLegendShown(false);
@@ -169,19 +182,32 @@ int RunPlot(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         std::fprintf(err, "orvella-decode: %s\n\n%s", problem->c_str(), PlotUsage);
         return UsageError;
     }
+    int status = Success;
+    app::LimitsFile limits;
+    // Without --limits, the settings' limits file when there is one.
+    const std::string limitsPath = options.Limits.value_or(DefaultLimitsPath());
+    std::error_code missing;
+    if (options.Limits || std::filesystem::exists(limitsPath, missing)) {
+        limits = app::LoadLimits(limitsPath);
+        // The good rows still count; the bad ones are named, and the run fails in the end.
+        for (const app::LimitsProblem& problem : limits.Problems) {
+            std::fprintf(err, "orvella-decode: %s:%d: %s\n", limitsPath.c_str(), problem.Line,
+                         problem.Reason.c_str());
+            status = Failure;
+        }
+    }
     auto state = std::make_unique<model::AppState>();
     std::vector<input::InputFile> files;
     for (const std::string& path : options.Files)
         files.push_back({path, options.Format.value_or(input::FormatForPath(path))});
     input::LoadObserver quiet;
     const input::LoadRunResult run = input::LoadRun(*state, files, quiet);
-    int status = Success;
     if (!run.Complete()) {
         std::fprintf(err, "orvella-decode: cannot read %s: %s\n", run.FailedPath->c_str(),
                      run.Error->c_str());
         status = Failure;
     }
-    const int drawn = DrawAndSave(options, *state, err);
+    const int drawn = DrawAndSave(options, *state, limits.Table, err);
     return drawn != Success ? drawn : status;
 }
 

@@ -79,6 +79,8 @@ ConnectionChoices ConnectionChoices::Load(QSettings& settings) {
     choices.RecordingFolder = settings.value(QStringLiteral("RecordingFolder")).toString();
     for (std::size_t i = 0; i < std::size(SidsKeys); ++i)
         *SidsFields(choices.Sids)[i] = settings.value(SidsKeys[i]).toString();
+    choices.StaleSeconds =
+        settings.value(QStringLiteral("StaleSeconds"), choices.StaleSeconds).toInt();
     settings.endGroup();
     return choices;
 }
@@ -94,6 +96,7 @@ void ConnectionChoices::Save(QSettings& settings) const {
     SidsChoices sids = Sids;
     for (std::size_t i = 0; i < std::size(SidsKeys); ++i)
         settings.setValue(SidsKeys[i], *SidsFields(sids)[i]);
+    settings.setValue(QStringLiteral("StaleSeconds"), StaleSeconds);
     settings.endGroup();
 }
 
@@ -128,7 +131,8 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
       m_noradId(new QLineEdit),
       m_station(new QLineEdit),
       m_locator(new QLineEdit),
-      m_sidsProblem(new QLabel) {
+      m_sidsProblem(new QLabel),
+      m_staleSeconds(new QSpinBox) {
     setObjectName(QStringLiteral("ConnectDialog"));
     setWindowTitle(QStringLiteral("Connect to TNC"));
     NameFields();
@@ -153,6 +157,7 @@ void ConnectDialog::NameFields() {
     m_station->setObjectName(QStringLiteral("Station"));
     m_locator->setObjectName(QStringLiteral("Locator"));
     m_sidsProblem->setObjectName(QStringLiteral("SidsProblem"));
+    m_staleSeconds->setObjectName(QStringLiteral("StaleSeconds"));
 }
 
 void ConnectDialog::LayOut() {
@@ -174,6 +179,7 @@ void ConnectDialog::LayOut() {
     recordingFields->addRow(QStringLiteral("Station:"), m_station);
     recordingFields->addRow(QStringLiteral("Place (lat,lon):"), m_locator);
     recordingFields->addRow(m_sidsProblem);
+    recordingFields->addRow(QStringLiteral("Stale after:"), m_staleSeconds);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_connect = m_buttons->button(QDialogButtonBox::Ok);
     m_connect->setText(QStringLiteral("Connect"));
@@ -213,6 +219,11 @@ void ConnectDialog::Fill(const ConnectionChoices& choices, const QDateTime& now)
     m_locator->setText(choices.Sids.Locator);
     m_locator->setPlaceholderText(QStringLiteral("49.73145,-8.95564"));
     (choices.Serial ? m_serial : m_tcp)->setChecked(true);
+    m_staleSeconds->setRange(1, 24 * 3600);
+    m_staleSeconds->setSuffix(QStringLiteral(" s without a frame"));
+    m_staleSeconds->setValue(choices.StaleSeconds);
+    m_staleSeconds->setToolTip(
+        QStringLiteral("After this long without a frame the values are marked stale"));
     MatchPreset();
 }
 
@@ -239,12 +250,13 @@ ConnectionChoices ConnectDialog::Choices() const {
     choices.RecordingFolder = QFileInfo(RecordingPath()).absolutePath();
     choices.Sids = {m_sidsUrl->text().trimmed(), m_noradId->text().trimmed(),
                     m_station->text().trimmed(), m_locator->text().trimmed()};
+    choices.StaleSeconds = m_staleSeconds->value();
     return choices;
 }
 
 ConnectRequest ConnectDialog::Request() const {
     const ConnectionChoices choices = Choices();
-    return {choices.SourceText(), RecordingPath(), choices.Sids};
+    return {choices.SourceText(), RecordingPath(), choices.Sids, m_staleSeconds->value()};
 }
 
 QString ConnectDialog::RecordingPath() const {

@@ -38,10 +38,14 @@ struct SidsChoices {
 
 // What a live session starts from: the source in the form "tcp:HOST:PORT" or
 // "serial:PATH:BAUD", the recording's path and the forwarding.
+// Values are stale when no frame has arrived for this long.
+inline constexpr int DefaultStaleSeconds = 60;
+
 struct ConnectRequest {
     QString Source;
     QString RecordingPath;
     SidsChoices Sids;
+    int StaleSeconds = DefaultStaleSeconds;
 };
 
 struct TncPreset {
@@ -69,6 +73,7 @@ struct ConnectionChoices {
     qint32 Baud = live::DefaultBaud;
     QString RecordingFolder;  // empty: DefaultRecordingFolder()
     SidsChoices Sids;
+    int StaleSeconds = DefaultStaleSeconds;
 
     // "tcp:HOST:PORT" or "serial:PATH:BAUD".
     QString SourceText() const;
@@ -123,6 +128,7 @@ private:
     QLineEdit* m_station;
     QLineEdit* m_locator;
     QLabel* m_sidsProblem;
+    QSpinBox* m_staleSeconds;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_connect = nullptr;
 };

@@ -9,8 +9,32 @@
 #include "model/parameter_indices.h"
 #include "ui/plots/iv_curve.h"
 #include "ui/plots/pressure_profile.h"
+#include "ui/window_layout.h"
 
 namespace orvella::ui {
+
+namespace {
+
+// The page of each parameter's row; -1 for a row on no page.
+std::array<int, model::ParameterCount> TabsOfParameters() {
+    std::array<int, model::ParameterCount> tabs;
+    tabs.fill(-1);
+    for (const FrameSpec& frame : Frames) {
+        for (const int cell : frame.Cells) {
+            if (cell >= 0 && cell < model::ParameterCount)
+                tabs[static_cast<std::size_t>(cell)] = frame.Tab;
+        }
+    }
+    return tabs;
+}
+
+QColor WorstColor(int severity) {
+    if (severity >= 2)
+        return LimitColor(app::LimitState::RedLow);
+    return severity == 1 ? LimitColor(app::LimitState::YellowLow) : QColor();
+}
+
+}  // namespace
 
 FrameBrowser::FrameBrowser(const model::AppState& state, std::string decimalSign,
                            BrowserViews views, ParameterHistory& history)
@@ -38,6 +62,8 @@ void FrameBrowser::ShowFrameTime(const std::string& timestamp) {
 
 void FrameBrowser::ShowNoFrame() {
     m_views.Rows.ClearValues();
+    for (int tab = 0; tab < m_views.Tabs.PageCount(); ++tab)
+        m_views.Tabs.SetPageMark(tab, {}, {});
     m_views.Text3.clear();
     m_views.Propulsion.List1->clear();
     m_views.Propulsion.MSChart2->SetRowCount(0);
@@ -73,6 +99,38 @@ void FrameBrowser::ShowFrame(int slot) {
     const std::string uptime =
         app::FormatUptime(app::RoundToInt32(frame.Values[model::ElapsedTimeIndex]), m_decimalSign);
     m_views.Text3.setText(QString::fromStdString(uptime));
+    ShowLimits(slot);
+}
+
+void FrameBrowser::ShowLimits(int slot) {
+    RunLimits& limits = m_views.Limits;
+    limits.JudgeUpTo(m_state.Store);
+    static const std::array<int, model::ParameterCount> tabOf = TabsOfParameters();
+    std::vector<int> worst(static_cast<std::size_t>(m_views.Tabs.PageCount()), 0);
+    std::vector<int> counts(worst.size(), 0);
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        const app::LimitState state = limits.StateOf(slot, index);
+        if (state == app::LimitState::Green) {
+            m_views.Rows.SetValueLimit(index, state, {});
+            continue;
+        }
+        m_views.Rows.SetValueLimit(
+            index, state,
+            LimitDescription(*limits.Table().Of(index), state, m_views.Rows.Unit(index)));
+        const auto tab = static_cast<std::size_t>(tabOf[static_cast<std::size_t>(index)]);
+        if (tab < worst.size()) {
+            worst[tab] = std::max(worst[tab], app::LimitSeverity(state));
+            ++counts[tab];
+        }
+    }
+    for (std::size_t tab = 0; tab < worst.size(); ++tab) {
+        QString note;
+        if (counts[tab] == 1)
+            note = QStringLiteral("1 value beyond its limits");
+        else if (counts[tab] > 1)
+            note = QStringLiteral("%1 values beyond their limits").arg(counts[tab]);
+        m_views.Tabs.SetPageMark(static_cast<int>(tab), WorstColor(worst[tab]), note);
+    }
 }
 
 void FrameBrowser::ShowCounter() {

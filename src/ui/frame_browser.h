@@ -11,6 +11,7 @@
 #include "model/app_state.h"
 #include "ui/parameter_history.h"
 #include "ui/parameter_rows.h"
+#include "ui/run_limits.h"
 #include "ui/tab_pages.h"
 
 namespace orvella::ui {
@@ -23,6 +24,8 @@ struct BrowserViews {
     PropulsionPageControls Propulsion;
     IvCurvePageControls IvCurve;
     QLabel& FrameTime;
+    RunLimits& Limits;
+    TabControl& Tabs;
 };
 
 class FrameBrowser {
@@ -33,7 +36,8 @@ public:
     // Shows the frame at the position of HScroll1 (the bar's change event).
     void ShowSelectedFrame();
     // Fills the value cells and Text3 from slot; a value without a display text empties its cell,
-    // and a value that the frame's layout does not carry is greyed.
+    // a value that the frame's layout does not carry is greyed, and one beyond its limits is
+    // coloured and marked, as is its page's tab.
     void ShowFrame(int slot);
     // Text2 alone, when frames arrive while another frame is shown.
     void ShowCounter();
@@ -55,6 +59,8 @@ private:
     void ShowFrameTime(const std::string& timestamp);
     const model::TelemetryFrame& SelectedFrame() const;
     QString CounterText() const;
+    // Colours the cells of slot's values beyond their limits and marks the pages that hold them.
+    void ShowLimits(int slot);
 
     const model::AppState& m_state;
     std::string m_decimalSign;

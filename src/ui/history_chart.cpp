@@ -6,6 +6,7 @@
 
 #include "app/history_series.h"
 #include "app/text_encoding.h"
+#include "ui/run_limits.h"
 
 namespace orvella::ui {
 
@@ -23,6 +24,30 @@ std::vector<double> TimeKeys(const model::FrameStore& store) {
     if (std::any_of(instants.begin(), instants.end(), [](double t) { return !std::isfinite(t); }))
         return {};
     return instants;
+}
+
+void ShowLimits(ChartAdapter& chart, const std::vector<double>& values,
+                const app::ParameterLimits* limits) {
+    std::vector<ChartAdapter::ValueLine> lines;
+    std::vector<QColor> colours;
+    if (limits != nullptr) {
+        const auto add = [&lines](const std::optional<double>& value, app::LimitState state) {
+            if (value)
+                lines.push_back({*value, LimitColor(state)});
+        };
+        add(limits->RedLow, app::LimitState::RedLow);
+        add(limits->YellowLow, app::LimitState::YellowLow);
+        add(limits->YellowHigh, app::LimitState::YellowHigh);
+        add(limits->RedHigh, app::LimitState::RedHigh);
+        colours.resize(values.size());
+        for (std::size_t row = 0; row < values.size(); ++row) {
+            // A row that does not measure the parameter is NaN and has nothing to colour.
+            if (std::isfinite(values[row]))
+                colours[row] = LimitColor(app::JudgeValue(*limits, values[row]));
+        }
+    }
+    chart.SetValueLines(std::move(lines));
+    chart.SetRowColours(std::move(colours));
 }
 
 }  // namespace
@@ -47,6 +72,7 @@ void DrawHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
     std::vector<QString> labels(static_cast<std::size_t>(rows));
     for (int row = 1; row <= rows; ++row)
         labels[static_cast<std::size_t>(row - 1)] = TimeOfDayLabel(store.Slot(row).Timestamp);
+    ShowLimits(chart, block, style.Limits);
     chart.SetChartData(std::move(block));
     chart.SetRowLabels(std::move(labels));
     chart.SetTimeKeys(style.TimeAxis ? TimeKeys(store) : std::vector<double>{});

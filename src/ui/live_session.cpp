@@ -62,6 +62,8 @@ QString LiveStatusText(const LiveStatus& status) {
         text += QStringLiteral("; not recording: ") + status.RecordingProblem;
     if (!status.Forwarding.isEmpty())
         text += QStringLiteral("; ") + status.Forwarding;
+    if (!status.Stale.isEmpty())
+        text += QStringLiteral("; STALE: ") + status.Stale;
     return text;
 }
 
@@ -96,6 +98,7 @@ bool LiveSession::Connect(const ConnectRequest& request) {
             QStringLiteral("%1 cannot be used: %2").arg(request.Source, problem));
         return false;
     }
+    m_staleSeconds = std::max(1, request.StaleSeconds);
     StartRun(request.RecordingPath);
     Receive(*source);
     Forward(request.Sids);
@@ -187,6 +190,9 @@ void LiveSession::StartRun(const QString& recordingPath) {
     m_firstScreen = true;
     m_recordingProblem.clear();
     m_screenUpdates = 0;
+    m_wasConnected = false;
+    m_sinceStart.start();
+    SetStale(false);
 }
 
 void LiveSession::Receive(const live::SourceSpec& source) {
@@ -217,14 +223,17 @@ void LiveSession::End() {
         return;
     live::LiveReceiver* receiver = m_receiver;
     m_ended = CurrentStatus();
-    // An ended session's last frame is not followed by the clock any more.
+    // An ended session's last frame is not followed by the clock any more, and its values are
+    // what they are, not a feed that stopped.
     m_ended.SecondsSinceLast.reset();
+    m_ended.Stale.clear();
     receiver->disconnect(this);
     // It may be inside its own signal: it goes once that has returned.
     m_receiver = nullptr;
     receiver->deleteLater();
     m_clock.stop();
     m_screenTimer.stop();
+    SetStale(false);
     UpdateScreen();
     if (m_framePlotsStale)
         DrawFramePlots();
@@ -333,10 +342,56 @@ LiveStatus LiveSession::CurrentStatus() const {
     status.StoreFull = m_storeFull;
     status.RecordingProblem = m_recordingProblem;
     status.Forwarding = ForwardingText();
+    if (m_stale) {
+        status.Stale = StaleReason();
+        if (status.Stale.isEmpty())
+            status.Stale = QStringLiteral("no frame since the connection came back");
+    }
     return status;
 }
 
+void LiveSession::UpdateStale() {
+    if (!m_receiver)
+        return;
+    const bool connected = m_receiver->IsConnected();
+    m_wasConnected = m_wasConnected || connected;
+    const qint64 frames = m_receiver->TelemetryFramesReceived();
+    if (m_stale) {
+        // Stale until the next frame.
+        if (frames > m_framesWhenStale)
+            SetStale(false);
+        return;
+    }
+    if (!StaleReason().isEmpty()) {
+        m_framesWhenStale = frames;
+        SetStale(true);
+    }
+}
+
+QString LiveSession::StaleReason() const {
+    if (!m_receiver)
+        return {};
+    if (m_wasConnected && !m_receiver->IsConnected())
+        return QStringLiteral("connection lost");
+    const QDateTime last = m_receiver->LastFrameTime();
+    const qint64 age = last.isValid() ? last.secsTo(QDateTime::currentDateTimeUtc())
+                                      : m_sinceStart.elapsed() / 1000;
+    if (age > m_staleSeconds)
+        return QStringLiteral("no frame for %1").arg(ElapsedText(age));
+    return {};
+}
+
+void LiveSession::SetStale(bool stale) {
+    if (m_stale == stale)
+        return;
+    m_stale = stale;
+    m_views.Status.SetAlarm(stale);
+    if (m_hooks.SetStale)
+        m_hooks.SetStale(stale);
+}
+
 void LiveSession::UpdateStatus(bool force) {
+    UpdateStale();
     if (!force && m_views.Status.Text() != m_statusWritten) {
         if (!m_foreignTextShown.isValid())
             m_foreignTextShown.start();

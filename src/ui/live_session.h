@@ -44,7 +44,8 @@ struct LiveStatus {
     std::optional<qint64> SecondsSinceLast;  // none before the first frame and once ended
     bool StoreFull = false;
     QString RecordingProblem;  // empty while the recording is written
-    QString Forwarding;        // "12 forwarded to SiDS, 3 waiting"; empty without forwarding
+    QString Forwarding = {};   // "12 forwarded to SiDS, 3 waiting"; empty without forwarding
+    QString Stale = {};        // why the values are stale, empty while they are fresh
 };
 
 // "localhost:8001: connected; 42 frames received, the last 3 s ago", with the store and
@@ -65,6 +66,7 @@ struct LiveViews {
 struct LiveHooks {
     std::function<void()> ClearDisplay;          // names and units again, cells empty
     std::function<void(bool)> SetSessionActive;  // open commands off while a session runs
+    std::function<void(bool)> SetStale = {};     // the values marked stale, or fresh again
 };
 
 // The receiver's frame sink: each frame is stored as it arrives, and the screen follows.
@@ -90,6 +92,9 @@ public:
     void Disconnect();
 
     bool Active() const { return !m_receiver.isNull(); }
+    // Whether the values are stale: no frame for longer than the request's StaleSeconds, or the
+    // connection lost; until the next frame.
+    bool Stale() const { return m_stale; }
     qint64 ScreenUpdates() const { return m_screenUpdates; }
 
 private:
@@ -114,6 +119,10 @@ private:
     // ForeignTextHoldMs; force writes it anyway.
     void UpdateStatus(bool force = false);
     LiveStatus CurrentStatus() const;
+    // Marks the values stale or fresh as the session's state calls for.
+    void UpdateStale();
+    void SetStale(bool stale);
+    QString StaleReason() const;
 
     model::AppState& m_state;
     LiveViews m_views;
@@ -134,6 +143,11 @@ private:
     qint64 m_screenUpdates = 0;
     QString m_statusWritten;
     QElapsedTimer m_foreignTextShown;
+    int m_staleSeconds = DefaultStaleSeconds;
+    QElapsedTimer m_sinceStart;
+    bool m_wasConnected = false;
+    bool m_stale = false;
+    qint64 m_framesWhenStale = 0;
 };
 
 }  // namespace orvella::ui

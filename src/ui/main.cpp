@@ -36,6 +36,10 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("SLOT"));
     frameOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(frameOption);
+    QCommandLineOption monitorOption(QStringLiteral("limits-monitor"),
+                                     QStringLiteral("Show the limits monitor at start."));
+    monitorOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(monitorOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("KISS captures (.kss) or hex logs to read."),
                                  QStringLiteral("[FILE...]"));
@@ -49,6 +53,8 @@ int main(int argc, char* argv[]) {
     orvella::ui::MainWindow window(*state, setup);
     window.ShowTab(parser.value(tabOption).toInt());
     window.show();
+    if (parser.isSet(monitorOption))
+        window.Monitor().show();
 
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {

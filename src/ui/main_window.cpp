@@ -4,8 +4,11 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
@@ -14,6 +17,7 @@
 #include "ui/frame_keys.h"
 #include "ui/menu_exports.h"
 #include "ui/preferences.h"
+#include "ui/qt_text.h"
 #include "ui/satellite_picture.h"
 #include "ui/snapshot.h"
 #include "ui/window_fonts.h"
@@ -84,8 +88,18 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
     m_browser = std::make_unique<FrameBrowser>(
         m_state, m_decimalSign,
         BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
-                     m_pages.Propulsion, m_pages.IvCurve, *m_controls.FrameTime},
+                     m_pages.Propulsion, m_pages.IvCurve, *m_controls.FrameTime, m_limits,
+                     *m_pages.SSTab1},
         *m_history);
+    m_history->UseLimits(&m_limits.Table());
+    m_monitor = new LimitsMonitor(
+        m_limits, m_state.Store,
+        [this](int index, int slot) {
+            m_history->SelectParameter(index);
+            m_browser->GoToSlot(slot);
+        },
+        this);
+    m_limits.OnChanged([this] { m_monitor->Refresh(); });
     m_keys = new FrameKeys(*this, *m_browser, m_state.Store,
                            [this](const QString& problem) { m_status->SetText(problem); });
     if (chooser == nullptr)
@@ -93,7 +107,8 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
     m_loadRun = std::make_unique<LoadRunController>(
         m_state, chooser ? *chooser : *m_dialogChooser, *m_status, *m_controls.List3,
         LoadRunHooks{[this] { ClearDisplay(); }, [this](bool on) { SetOpenCommandsEnabled(on); },
-                     [this](int parameter) { m_browser->OnFileLoaded(parameter); }});
+                     [this](int parameter) { m_browser->OnFileLoaded(parameter); },
+                     [this] { m_limits.JudgeUpTo(m_state.Store); }});
     if (connector == nullptr)
         m_dialogConnector = std::make_unique<DialogConnectionChooser>(this);
     m_connector = connector ? connector : m_dialogConnector.get();
@@ -101,7 +116,9 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
         m_state,
         LiveViews{*m_controls.HScroll1, *m_controls.List3, *m_browser, *m_history, *m_status,
                   m_pages},
-        LiveHooks{[this] { ClearDisplay(); }, [this](bool on) { SetLiveSessionActive(on); }}, this);
+        LiveHooks{[this] { ClearDisplay(); }, [this](bool on) { SetLiveSessionActive(on); },
+                  [this](bool stale) { m_rows.SetStale(stale); }},
+        this);
 }
 
 void MainWindow::BuildMenus() {
@@ -130,6 +147,8 @@ void MainWindow::BuildMenus() {
     exports->addAction(QStringLiteral("Write TLM File"), this, [this] { WriteTlm(); })
         ->setObjectName(QStringLiteral("WriteTLMFile"));
 
+    AddLimitsMenu();
+
     // The menu title itself is the command.
     QAction* info = menuBar()->addAction(QStringLiteral("Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));
@@ -137,6 +156,84 @@ void MainWindow::BuildMenus() {
     // Drop-down menus are windows of their own and would not take the window's font.
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         menu->setFont(font());
+}
+
+void MainWindow::AddLimitsMenu() {
+    QMenu* limits = menuBar()->addMenu(QStringLiteral("Limits"));
+    limits->setObjectName(QStringLiteral("MnuLimits"));
+    QAction* edit =
+        limits->addAction(QStringLiteral("Limits…"), this, [this] { OpenLimitsEditor(); });
+    edit->setObjectName(QStringLiteral("MnuEditLimits"));
+    edit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    QAction* monitor = limits->addAction(QStringLiteral("Limits Monitor"), this, [this] {
+        m_monitor->show();
+        m_monitor->raise();
+    });
+    monitor->setObjectName(QStringLiteral("MnuLimitsMonitor"));
+    monitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    limits
+        ->addAction(QStringLiteral("Limits File Problems…"), this, [this] { ShowLimitsProblems(); })
+        ->setObjectName(QStringLiteral("MnuLimitsProblems"));
+}
+
+LimitsEditor& MainWindow::OpenLimitsEditor() {
+    if (!m_editor) {
+        m_editor = new LimitsEditor(
+            m_limits.Table(), m_limits.Path(),
+            [this](const app::LimitsTable& table) { ApplyLimits(table); }, this);
+        m_editor->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_editor->show();
+    m_editor->raise();
+    return *m_editor;
+}
+
+void MainWindow::ApplyLimits(const app::LimitsTable& table) {
+    m_limits.SetLimits({table, {}}, m_limits.Path());
+    ShowJudgedFrame();
+}
+
+void MainWindow::ShowJudgedFrame() {
+    if (m_state.Store.FrameCount() > 0 && !m_loadRun->Running())
+        m_browser->ShowSelectedFrame();
+    m_history->ReplotSelected();
+}
+
+void MainWindow::LoadLimitsFile(const QString& programFolder) {
+    const QString path = LimitsFilePath(programFolder);
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    // Without a limits file there are no limits; a file that is there but cannot be read or has
+    // bad rows is reported, as is one that LIMITS_FILE names but is not there.
+    app::LimitsFile file;
+    const bool named = QFileInfo(path).fileName() != QStringLiteral("limits.csv");
+    if (QFileInfo::exists(path) || named)
+        file = app::LoadLimits(nativePath);
+    const std::size_t problems = file.Problems.size();
+    m_limits.SetLimits(std::move(file), nativePath);
+    if (problems == 0)
+        return;
+    const app::LimitsProblem& first = m_limits.Problems().front();
+    m_status->SetText(QStringLiteral("%1: %2 bad row(s), the first at line %3: %4 (Limits > "
+                                     "Limits File Problems lists them)")
+                          .arg(QFileInfo(path).fileName())
+                          .arg(problems)
+                          .arg(first.Line)
+                          .arg(FromUtf8(first.Reason)));
+}
+
+void MainWindow::ShowLimitsProblems() {
+    QStringList lines;
+    for (const app::LimitsProblem& problem : m_limits.Problems())
+        lines << QStringLiteral("line %1: %2").arg(problem.Line).arg(FromUtf8(problem.Reason));
+    const QString file = QString::fromStdString(m_limits.Path());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Limits File Problems"),
+                    lines.isEmpty() ? QStringLiteral("%1 has no bad rows.").arg(file)
+                                    : QStringLiteral("%1: %2 bad row(s); the other rows count.")
+                                          .arg(file)
+                                          .arg(lines.size()),
+                    QMessageBox::Ok, this);
+    box.setDetailedText(lines.join(QLatin1Char('\n')));
+    box.exec();
 }
 
 void MainWindow::AddLiveCommands(QMenu& file) {
@@ -195,6 +292,7 @@ void MainWindow::StartUp(const QString& programFolder) {
     m_rows.InitCatalogue();
     m_settings = LoadWindowSettings(programFolder);
     m_controls.Command1->setVisible(m_settings.ShowSnapshotButton);
+    LoadLimitsFile(programFolder);
     // After the catalogue: the tool tips name the parameters.
     AddGuidance(*m_client, m_rows, [this](int index) { m_history->SelectParameter(index); });
 }
@@ -210,6 +308,7 @@ void MainWindow::ShowTab(int tab) {
 }
 
 void MainWindow::ClearDisplay() {
+    m_limits.Restart();
     m_rows.InitCatalogue();
     m_rows.ClearValues();
 }

@@ -16,9 +16,12 @@
 #include "ui/connect_dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/frame_browser.h"
+#include "ui/limits_editor.h"
+#include "ui/limits_monitor.h"
 #include "ui/live_session.h"
 #include "ui/parameter_history.h"
 #include "ui/parameter_rows.h"
+#include "ui/run_limits.h"
 #include "ui/status_line.h"
 #include "ui/tab_pages.h"
 #include "ui/window_load_run.h"
@@ -61,6 +64,12 @@ public:
     LiveSession& Live() { return *m_live; }
     // Ctrl+G's requests, for tests and the window's own menu.
     FrameKeys& Keys() { return *m_keys; }
+    // The limits the values are judged by, the monitor and the editor ("Limits…").
+    const RunLimits& Limits() const { return m_limits; }
+    LimitsMonitor& Monitor() { return *m_monitor; }
+    LimitsEditor& OpenLimitsEditor();
+    // The limits of the table, as if the editor had saved them (the file is not written).
+    void ApplyLimits(const app::LimitsTable& table);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +91,11 @@ private:
     void WriteTlm();
     void TakeSnapshot();
     void CentreOnScreen();
+    void AddLimitsMenu();
+    // Reads the limits file of the configuration; its bad rows go to the status line.
+    void LoadLimitsFile(const QString& programFolder);
+    void ShowLimitsProblems();
+    void ShowJudgedFrame();
 
     model::AppState& m_state;
     std::string m_decimalSign;
@@ -106,6 +120,9 @@ private:
     QAction* m_openSatnogs = nullptr;
     QString m_preferencesFile;
     QPointer<AboutBox> m_about;
+    RunLimits m_limits;
+    LimitsMonitor* m_monitor = nullptr;
+    QPointer<LimitsEditor> m_editor;
 };
 
 }  // namespace orvella::ui

@@ -47,8 +47,9 @@ void ParameterHistory::SelectParameter(int index) {
 }
 
 void ParameterHistory::PlotParameterHistory(int index) {
-    DrawHistory(m_chart1, m_state.Store, index, WithoutTrailingBlanks(m_rows.Name(index)),
-                {m_check1.isChecked(), m_timeAxis->isChecked()});
+    DrawHistory(
+        m_chart1, m_state.Store, index, WithoutTrailingBlanks(m_rows.Name(index)),
+        {m_check1.isChecked(), m_timeAxis->isChecked(), m_limits ? m_limits->Of(index) : nullptr});
     ShowCursorAt(m_cursorSlot);
 }
 

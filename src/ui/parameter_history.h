@@ -10,6 +10,7 @@
 #include <QString>
 #include <string>
 
+#include "app/limits.h"
 #include "model/app_state.h"
 #include "ui/frame_box.h"
 #include "ui/parameter_rows.h"
@@ -38,6 +39,8 @@ public:
     void ShowCursorAt(int slot);
 
     int SelectedParameter() const { return m_selectedParameter; }
+    // The limits the chart draws; the table must outlive the history.
+    void UseLimits(const app::LimitsTable* limits) { m_limits = limits; }
     bool TimeAxis() const { return m_timeAxis->isChecked(); }
 
     // "Name (unit)", the name with its trailing blanks; the name alone without a unit.
@@ -57,6 +60,7 @@ private:
     QAction* m_timeAxis;
     int m_selectedParameter = 0;
     int m_cursorSlot = 0;
+    const app::LimitsTable* m_limits = nullptr;
 };
 
 }  // namespace orvella::ui

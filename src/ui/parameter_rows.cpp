@@ -7,6 +7,7 @@
 
 #include "model/parameter_catalogue.h"
 #include "ui/qt_text.h"
+#include "ui/run_limits.h"
 #include "ui/window_fonts.h"
 
 namespace orvella::ui {
@@ -135,6 +136,7 @@ void ParameterRows::ClearValues() {
     for (int index = 0; index < model::ParameterCount; ++index) {
         SetValueText(index, {});
         SetValueMeasured(index, true);
+        SetValueLimit(index, app::LimitState::Green, {});
     }
 }
 
@@ -144,24 +146,73 @@ void ParameterRows::SetValueMeasured(int index, bool measured) {
     m_measured[index] = measured;
     QLineEdit& cell = *m_cells[index];
     QPalette palette = cell.palette();
-    palette.setColor(QPalette::Text, measured ? MeasuredTextColor : UnmeasuredTextColor);
+    palette.setColor(QPalette::Text, TextColor(index));
     cell.setPalette(palette);
+}
+
+QColor ParameterRows::TextColor(int index) const {
+    if (!m_measured[index])
+        return UnmeasuredTextColor;
+    return m_stale ? StaleTextColor : MeasuredTextColor;
+}
+
+void ParameterRows::SetStale(bool stale) {
+    if (m_stale == stale)
+        return;
+    m_stale = stale;
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        QLineEdit& cell = *m_cells[index];
+        QPalette palette = cell.palette();
+        palette.setColor(QPalette::Text, TextColor(index));
+        cell.setPalette(palette);
+        ShowCell(index);
+    }
 }
 
 void ParameterRows::SetValueText(int index, const std::string& utf8Text) {
     if (m_shownTexts[index] == utf8Text)
         return;
     m_shownTexts[index] = utf8Text;
+    ShowCell(index);
+}
+
+QString ParameterRows::ValueText(int index) const {
+    return FromUtf8(m_shownTexts[index]);
+}
+
+void ParameterRows::SetValueLimit(int index, app::LimitState state, const QString& description) {
+    if (m_limitStates[index] == state && m_limitTexts[index] == description)
+        return;
+    m_limitStates[index] = state;
+    m_limitTexts[index] = description;
+    SetCellColor(*m_cells[index], CellColor(index));
+    ShowCell(index);
+}
+
+void ParameterRows::ShowCell(int index) {
     QLineEdit& cell = *m_cells[index];
-    const QString text = FromUtf8(utf8Text);
+    const QString value = FromUtf8(m_shownTexts[index]);
+    const QString mark = LimitMark(m_limitStates[index]);
+    const QString text =
+        mark.isEmpty() || value.isEmpty() ? value : value + QLatin1Char(' ') + mark;
     const QFont font = FittingCellFont(text, TextRoom(cell));
     if (cell.font() != font)
         cell.setFont(font);
-    cell.setText(text);
-    // The cursor at the start keeps the leading digits in view should the text still not fit.
-    cell.setCursorPosition(0);
+    if (cell.text() != text) {
+        cell.setText(text);
+        // The cursor at the start keeps the leading digits in view should the text still not
+        // fit.
+        cell.setCursorPosition(0);
+    }
     const bool shrunk = font.pixelSize() < Fonts().Cell.pixelSize();
-    cell.setToolTip(shrunk ? text : QString());
+    QStringList tip;
+    if (shrunk)
+        tip << value;
+    if (!m_limitTexts[index].isEmpty() && !value.isEmpty())
+        tip << m_limitTexts[index];
+    if (m_stale && !value.isEmpty())
+        tip << QStringLiteral("stale: no frame has arrived for a while");
+    cell.setToolTip(tip.join(QLatin1Char('\n')));
 }
 
 int TextRoom(const QLineEdit& box) {
@@ -171,19 +222,29 @@ int TextRoom(const QLineEdit& box) {
 }
 
 void ParameterRows::MarkSelected(int index) {
-    if (!m_selected) {
-        for (QLineEdit* cell : m_cells)
-            SetCellColor(*cell, PlainCellColor);
-    } else if (*m_selected != index) {
-        SetCellColor(*m_cells[*m_selected], PlainCellColor);
+    const std::optional<int> before = m_selected;
+    m_selected = index;
+    if (!before) {
+        for (int other = 0; other < model::ParameterCount; ++other)
+            SetCellColor(*m_cells[other], CellColor(other));
+    } else if (*before != index) {
+        SetCellColor(*m_cells[*before], CellColor(*before));
     }
     for (int other = 0; other < model::ParameterCount; ++other) {
         if (other != index)
             m_selectors[other]->setChecked(false);
     }
-    SetCellColor(*m_cells[index], SelectedCellColor);
+    SetCellColor(*m_cells[index], CellColor(index));
     m_selectors[index]->setChecked(true);
-    m_selected = index;
+}
+
+QColor ParameterRows::CellColor(int index) const {
+    // A greyed value belongs to another layout: it keeps the plain look.
+    if (m_measured[index] && m_limitStates[index] != app::LimitState::Green)
+        return LimitColor(m_limitStates[index]);
+    if (!m_selected)
+        return InitialCellColor;
+    return *m_selected == index ? SelectedCellColor : PlainCellColor;
 }
 
 void ParameterRows::SetCellColor(QLineEdit& cell, const QColor& color) {

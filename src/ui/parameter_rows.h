@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/limits.h"
 #include "model/telemetry_frame.h"
 #include "ui/window_layout.h"
 
@@ -39,6 +40,7 @@ public:
     inline static const QColor SelectedCellColor{0xFF, 0xFF, 0xC0};  // &HC0FFFF
     inline static const QColor MeasuredTextColor{0x00, 0x00, 0x00};
     inline static const QColor UnmeasuredTextColor{0xA8, 0xA8, 0xA8};
+    inline static const QColor StaleTextColor{0x9A, 0x60, 0x00};
 
     // onSelect runs with the row's index when the user clicks a selector button.
     explicit ParameterRows(std::function<void(int)> onSelect);
@@ -58,7 +60,17 @@ public:
     // A value the shown frame did not measure keeps its text but is greyed.
     void SetValueMeasured(int index, bool measured);
     bool ValueMeasured(int index) const { return m_measured[index]; }
-    QString ValueText(int index) const { return m_cells[index]->text(); }
+    // The value as written, without the mark of a limit.
+    QString ValueText(int index) const;
+    // A value beyond a limit: the cell takes the state's colour and the mark of its side, and
+    // its tool tip names the limit (description). Green shows the value as it is.
+    void SetValueLimit(int index, app::LimitState state, const QString& description);
+    app::LimitState ValueLimit(int index) const { return m_limitStates[index]; }
+
+    // Values of a live session that stopped receiving: their text is drawn in a stale colour and
+    // their tool tips say so, until the next frame.
+    void SetStale(bool stale);
+    bool Stale() const { return m_stale; }
 
     // The selected cell light yellow, all others white; only the selected button on.
     void MarkSelected(int index);
@@ -70,6 +82,11 @@ public:
 
 private:
     static void SetCellColor(QLineEdit& cell, const QColor& color);
+    // The colour cell index has: its limit's, else selected or plain.
+    QColor CellColor(int index) const;
+    QColor TextColor(int index) const;
+    // Writes the value and its limit mark into the cell, with a font in which they fit.
+    void ShowCell(int index);
 
     std::function<void(int)> m_onSelect;
     std::array<SelectorButton*, model::ParameterCount> m_selectors{};
@@ -79,7 +96,10 @@ private:
     // What each cell shows, as UTF-8, so that showing a frame touches only cells that change.
     std::array<std::string, model::ParameterCount> m_shownTexts;
     std::array<bool, model::ParameterCount> m_measured;
+    std::array<app::LimitState, model::ParameterCount> m_limitStates{};
+    std::array<QString, model::ParameterCount> m_limitTexts;
     std::optional<int> m_selected;
+    bool m_stale = false;
 };
 
 }  // namespace orvella::ui

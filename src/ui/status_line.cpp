@@ -23,6 +23,17 @@ void StatusLine::SetText(const QString& text) {
     m_text4.setToolTip(text);
 }
 
+void StatusLine::SetAlarm(bool alarm) {
+    if (alarm == m_alarm)
+        return;
+    m_alarm = alarm;
+    QPalette palette = m_text4.palette();
+    if (alarm)
+        m_usualColour = palette.color(QPalette::Text);
+    palette.setColor(QPalette::Text, alarm ? QColor(0xC0, 0x00, 0x00) : m_usualColour);
+    m_text4.setPalette(palette);
+}
+
 void StatusLine::ShowProgress(std::uint64_t bytesRead, std::uint64_t totalBytes) {
     const int step = totalBytes == 0
                          ? ProgressSteps

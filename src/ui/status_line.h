@@ -3,6 +3,7 @@
 // snapshot (each replaces the whole text), and the progress bar that appears in its right end
 // while a file is read.
 
+#include <QColor>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QString>
@@ -15,6 +16,9 @@ public:
     StatusLine(QLineEdit& text4, QProgressBar& progress);
 
     void SetText(const QString& text);
+    // Red text for a state the user must notice (stale values), or the usual colour again.
+    void SetAlarm(bool alarm);
+    bool Alarm() const { return m_alarm; }
     QString Text() const { return m_text4.text(); }
 
     // Shows the bar at bytesRead of totalBytes.
@@ -24,6 +28,8 @@ public:
 private:
     QLineEdit& m_text4;
     QProgressBar& m_progress;
+    QColor m_usualColour;
+    bool m_alarm = false;
 };
 
 }  // namespace orvella::ui

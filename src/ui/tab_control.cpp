@@ -1,6 +1,8 @@
 #include "ui/tab_control.h"
 
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -25,6 +27,18 @@ protected:
         painter.drawRect(panel);
     }
 };
+
+QIcon MarkIcon(const QColor& colour) {
+    constexpr int Size = 10;
+    QPixmap disc(Size, Size);
+    disc.fill(Qt::transparent);
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(colour.darker(160));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0.5, 0.5, Size - 1, Size - 1));
+    return QIcon(disc);
+}
 
 }  // namespace
 
@@ -56,6 +70,24 @@ int TabControl::PageCount() const {
 
 void TabControl::SetCurrentPage(int index) {
     m_tabs->setCurrentIndex(index);
+}
+
+void TabControl::SetPageMark(int index, const QColor& colour, const QString& note) {
+    if (index < 0 || index >= PageCount())
+        return;
+    m_marks.resize(static_cast<std::size_t>(PageCount()));
+    QColor& shown = m_marks[static_cast<std::size_t>(index)];
+    if (m_tabs->tabToolTip(index) != note)
+        m_tabs->setTabToolTip(index, note);
+    if (shown == colour)
+        return;
+    shown = colour;
+    m_tabs->setTabIcon(index, colour.isValid() ? MarkIcon(colour) : QIcon());
+}
+
+QColor TabControl::PageMark(int index) const {
+    const auto place = static_cast<std::size_t>(index);
+    return place < m_marks.size() ? m_marks[place] : QColor();
 }
 
 int TabControl::CurrentPage() const {

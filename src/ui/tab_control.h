@@ -3,8 +3,10 @@
 // control placed at top 32 on a page lies 32 pixels below the control's top edge, below the
 // tabs. Each page draws the panel border under the tabs.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 class QStackedWidget;
 class QTabBar;
@@ -25,12 +27,18 @@ public:
     int CurrentPage() const;
     QTabBar* Tabs() const { return m_tabs; }
 
+    // A coloured disc before the page's caption and a note as the tab's tool tip, so the user
+    // sees which page holds a value out of its limits; an invalid colour removes them.
+    void SetPageMark(int index, const QColor& colour, const QString& note);
+    QColor PageMark(int index) const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTabBar* m_tabs;
     QStackedWidget* m_pages;
+    std::vector<QColor> m_marks;
 };
 
 }  // namespace orvella::ui

@@ -60,11 +60,13 @@ private:
 }  // namespace
 
 WindowLoadObserver::WindowLoadObserver(const model::AppState& state, StatusLine& status,
-                                       std::function<void(int)> fileLoaded, const bool& abandoned)
+                                       std::function<void(int)> fileLoaded, const bool& abandoned,
+                                       std::function<void()> framesRead)
     : m_state(state),
       m_status(status),
       m_fileLoaded(std::move(fileLoaded)),
-      m_abandoned(abandoned) {}
+      m_abandoned(abandoned),
+      m_framesRead(std::move(framesRead)) {}
 
 WindowLoadObserver::~WindowLoadObserver() {
     SetBusy(false);
@@ -95,6 +97,8 @@ void WindowLoadObserver::FileStarted(const std::string& path) {
 }
 
 void WindowLoadObserver::Progress(std::uint64_t bytesRead, std::uint64_t totalBytes) {
+    if (m_framesRead)
+        m_framesRead();
     if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < EventIntervalMs)
         return;
     m_status.ShowProgress(bytesRead, totalBytes);
@@ -183,7 +187,8 @@ void LoadRunController::Run(const QStringList& paths, const std::vector<input::I
     m_runInputs.clear();
     for (const input::InputFile& file : files)
         m_runInputs.push_back(file.Path);
-    WindowLoadObserver observer(m_state, m_status, m_hooks.FileLoaded, m_abandoned);
+    WindowLoadObserver observer(m_state, m_status, m_hooks.FileLoaded, m_abandoned,
+                                m_hooks.FramesRead);
     try {
         const input::LoadRunResult result = input::LoadRun(m_state, files, observer);
         m_status.SetText(OutcomeText(result));

@@ -24,13 +24,17 @@ struct LoadRunHooks {
     std::function<void()> ClearDisplay;                // names and units again, cells empty
     std::function<void(bool)> SetOpenCommandsEnabled;  // off during the run
     std::function<void(int)> FileLoaded;               // the window's answer to each file
+    // After each block of the file: the frames just read are judged against the limits while
+    // they are still in the cache.
+    std::function<void()> FramesRead = {};
 };
 
 // Tells the window about the run's progress and lets user events run during it.
 class WindowLoadObserver final : public input::LoadObserver {
 public:
     WindowLoadObserver(const model::AppState& state, StatusLine& status,
-                       std::function<void(int)> fileLoaded, const bool& abandoned);
+                       std::function<void(int)> fileLoaded, const bool& abandoned,
+                       std::function<void()> framesRead = {});
     ~WindowLoadObserver() override;
 
     void SetBusy(bool busy) override;
@@ -48,6 +52,7 @@ private:
     StatusLine& m_status;
     std::function<void(int)> m_fileLoaded;
     const bool& m_abandoned;
+    std::function<void()> m_framesRead;
     QString m_fileName;
     QElapsedTimer m_sinceEvents;
     bool m_busy = false;

@@ -26,6 +26,11 @@ QString DefaultSnapshotFolder(const QString& programFolder) {
 
 }  // namespace
 
+QString LimitsFilePath(const QString& programFolder) {
+    return QFile::decodeName(
+        app::LimitsFilePath(QFile::encodeName(SettingsFile(programFolder)).toStdString()).c_str());
+}
+
 QString PicturesSnapshotFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
         .filePath(QStringLiteral("Orvella"));

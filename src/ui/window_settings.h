@@ -22,6 +22,10 @@ QString PicturesSnapshotFolder();
 // Makes PicturesSnapshotFolder() when imagePath is that folder and it does not exist yet.
 void MakePicturesSnapshotFolder(const std::string& imagePath);
 
+// The limits file the window reads: the LIMITS_FILE of the "conf.ini" that LoadWindowSettings
+// reads, else "limits.csv" beside that "conf.ini".
+QString LimitsFilePath(const QString& programFolder);
+
 // The user's "conf.ini": "orvella/conf.ini" in the user's configuration folder.
 QString UserSettingsFile();
 

@@ -209,6 +209,10 @@ private slots:
             << LiveStatus{source, "connected", 3, 1, false, {}, "2 forwarded to SiDS, 1 waiting"}
             << "localhost:8001: connected; 3 frames received, the last 1 s ago; 2 forwarded to "
                "SiDS, 1 waiting";
+        QTest::newRow("stale")
+            << LiveStatus{source, "connected", 3, 75, false, {}, {}, "no frame for 1 min 15 s"}
+            << "localhost:8001: connected; 3 frames received, the last 1 min 15 s ago; STALE: no "
+               "frame for 1 min 15 s";
     }
     void statusText() {
         QFETCH(LiveStatus, status);
@@ -642,7 +646,62 @@ private slots:
         QCOMPARE(m_window->State->Store.Slot(1).Timestamp, std::string());
     }
 
+    // A TNC that stops sending: after the threshold the status line says so in red and the
+    // values are drawn stale, until the next frame makes them fresh again.
+    void valuesGoStaleWhenFramesStop() {
+        m_window->Connector.Answers = {{m_tnc->Source(), m_folder.filePath("stale.kss"), 1}};
+        m_window->Action("MnuConnectTNC")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 3);
+        ExpectShown(3, 3);
+        QVERIFY(!m_window->Window->Live().Stale());
+        const QColor fresh = CellText(m_window->Find<QLineEdit>(MeasuredCell()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Window->Live().Stale(), 4000);
+        QTRY_VERIFY(m_window->Text("Text4").contains("; STALE: no frame for "));
+        const auto* status = m_window->Find<QLineEdit>("Text4");
+        QCOMPARE(CellText(status), QColor(0xC0, 0x00, 0x00));
+        QCOMPARE(CellText(m_window->Find<QLineEdit>(MeasuredCell())),
+                 orvella::ui::ParameterRows::StaleTextColor);
+        QVERIFY(m_window->Find<QLineEdit>(MeasuredCell())->toolTip().contains("stale"));
+
+        SendPieces(3, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Window->Live().Stale(), ArrivalTimeoutMs);
+        QCOMPARE(CellText(status), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(CellText(m_window->Find<QLineEdit>(MeasuredCell())), fresh);
+        QVERIFY(!m_window->Text("Text4").contains("STALE"));
+    }
+
+    // A lost connection makes the values stale at once, whatever the threshold.
+    void lostConnectionIsStaleAtOnce() {
+        m_window->Connector.Answers = {{m_tnc->Source(), m_folder.filePath("lost.kss"), 3600}};
+        m_window->Action("MnuConnectTNC")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 2);
+        ExpectShown(2, 2);
+        m_tnc->DropClients();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Window->Live().Stale(), 2000);
+        QVERIFY2(m_window->Text("Text4").contains("STALE: connection lost"),
+                 qPrintable(m_window->Text("Text4")));
+        // Ending the session leaves the last values as they are, not stale.
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        QVERIFY(!m_window->Window->Live().Stale());
+        QCOMPARE(CellText(m_window->Find<QLineEdit>("Text4")), QColor(0x80, 0x80, 0x80));
+    }
+
 private:
+    static QColor CellText(const QLineEdit* cell) { return cell->palette().color(QPalette::Text); }
+
+    // A cell whose value the shown frame measured (not greyed).
+    QString MeasuredCell() const {
+        for (int index = 0; index < orvella::model::ParameterCount; ++index) {
+            const QString name = QStringLiteral("Text1(%1)").arg(index);
+            if (CellText(m_window->Find<QLineEdit>(name)) !=
+                orvella::ui::ParameterRows::UnmeasuredTextColor)
+                return name;
+        }
+        return {};
+    }
+
     void Connect(const QString& recording, const QString& source = {}) {
         m_window->Connector.Answers = {
             {source.isEmpty() ? m_tnc->Source() : source, recording, {}}};

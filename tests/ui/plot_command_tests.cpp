@@ -39,6 +39,24 @@ bool HasBlue(const QImage& image) {
     return false;
 }
 
+// Pixels of the red of values beyond a red limit (bars, points and the red limit lines).
+int RedPixels(const QImage& image) {
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.red() - c.blue() > 60 && c.red() - c.green() > 60)
+                ++red;
+        }
+    }
+    return red;
+}
+
+bool WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 QImage Rendered(const QString& path) {
     if (path.endsWith(QLatin1String(".svg"))) {
         QSvgRenderer svg(path);
@@ -127,6 +145,34 @@ private slots:
         QCOMPARE(run.ExitCode, 1);
         QVERIFY(run.Errors.contains(QStringLiteral("cannot read")));
         QVERIFY(!QImage(path).isNull());
+    }
+
+    // The limits file's lines and colours reach the picture; a bad row is reported with its line
+    // and fails the command, while the good rows are still drawn.
+    void drawsTheLimitsOfTheFile_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("good") << QByteArray("46,1000000,,,\n") << 0;
+        QTest::newRow("with a bad row") << QByteArray("46,1000000,,,\nWarp Drive,1,2,3,4\n") << 1;
+    }
+    void drawsTheLimitsOfTheFile() {
+        QFETCH(QByteArray, rows);
+        QFETCH(int, exitCode);
+        QTemporaryDir folder;
+        const QString limits = folder.filePath(QStringLiteral("limits.csv"));
+        QVERIFY(WriteText(limits, "parameter,red_low,yellow_low,yellow_high,red_high\n" + rows));
+        const QString plain = folder.filePath(QStringLiteral("plain.png"));
+        const QString limited = folder.filePath(QStringLiteral("limited.png"));
+        const QString sample = QStringLiteral(ORVELLA_SAMPLES "/orvella-pass.kss");
+        QCOMPARE(Decode({"plot", "--param", "46", "-o", plain, sample}).ExitCode, 0);
+        const Run run =
+            Decode({"plot", "--param", "46", "--limits", limits, "-o", limited, sample});
+        QCOMPARE(run.ExitCode, exitCode);
+        if (exitCode != 0)
+            QVERIFY2(run.Errors.contains(QStringLiteral("limits.csv:3:")), qPrintable(run.Errors));
+        // Every value lies below the red low limit: its bars are red, not blue.
+        QCOMPARE(RedPixels(QImage(plain)), 0);
+        QVERIFY(RedPixels(QImage(limited)) > 1000);
     }
 };
 

@@ -46,6 +46,14 @@ public:
         }
     }
 
+    // The TNC goes away: every client's connection is closed.
+    void DropClients() {
+        for (const QPointer<QTcpSocket>& client : m_clients) {
+            if (client)
+                client->abort();
+        }
+    }
+
 private:
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_clients;

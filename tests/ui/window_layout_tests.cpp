@@ -257,13 +257,14 @@ private slots:
 
     void menus() {
         const QList<QAction*> titles = m_window->Window->menuBar()->actions();
-        QCOMPARE(titles.size(), 3);
+        QCOMPARE(titles.size(), 4);
         QCOMPARE(titles[0]->text(), QStringLiteral("File"));
         QCOMPARE(titles[1]->text(), QStringLiteral("TLM File"));
-        QCOMPARE(titles[2]->text(), QStringLiteral("Info"));
+        QCOMPARE(titles[2]->text(), QStringLiteral("Limits"));
+        QCOMPARE(titles[3]->text(), QStringLiteral("Info"));
         // "Info" acts on a click: a command of its own, no drop-down.
-        QCOMPARE(titles[2]->menu(), nullptr);
-        QCOMPARE(titles[2]->objectName(), QStringLiteral("MnuInfo"));
+        QCOMPARE(titles[3]->menu(), nullptr);
+        QCOMPARE(titles[3]->objectName(), QStringLiteral("MnuInfo"));
         const QList<std::pair<const char*, const char*>> entries{
             {"MnuOpenKISSFile", "Open KISS File"},
             {"MenuFileOpen", "Open LOG File"},
@@ -271,11 +272,14 @@ private slots:
             {"MnuSkipDuplicates", "Skip duplicate frames"},
             {"MenuFileExit", "Exit"},
             {"WriteCSVFile", "Write CSV File"},
-            {"WriteTLMFile", "Write TLM File"}};
+            {"WriteTLMFile", "Write TLM File"},
+            {"MnuEditLimits", "Limits…"},
+            {"MnuLimitsMonitor", "Limits Monitor"},
+            {"MnuLimitsProblems", "Limits File Problems…"}};
         for (const auto& [name, caption] : entries) {
             QAction* action = m_window->Action(QLatin1String(name));
             QVERIFY2(action != nullptr, name);
-            QCOMPARE(action->text(), QLatin1String(caption));
+            QCOMPARE(action->text(), QString::fromUtf8(caption));
         }
     }
 

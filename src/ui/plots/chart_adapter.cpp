@@ -552,12 +552,86 @@ void ChartAdapter::RebuildSeries() {
             series->removeFromLegend();
         }
     }
+    std::vector<QColor> distinct;
+    for (const QColor& colour : m_rowColours) {
+        if (colour.isValid() &&
+            std::find(distinct.begin(), distinct.end(), colour) == distinct.end())
+            distinct.push_back(colour);
+    }
+    for (const QColor& colour : distinct)
+        AddColouredRows(colour, keys);
+    AddValueLines();
     m_plot->legend->setVisible(m_legendShown && !m_legendText.isEmpty() && m_rowCount > 0);
     m_rowTicker->SetRows(m_rowLabels, m_rowCount, WidestLabelPixels() + LabelGapPixels);
 }
 
+void ChartAdapter::AddColouredRows(const QColor& colour, const std::vector<double>& keys) {
+    std::vector<double> values = ColumnValues(0);
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        if (row >= m_rowColours.size() || m_rowColours[row] != colour)
+            values[row] = std::numeric_limits<double>::quiet_NaN();
+    }
+    QCPAbstractPlottable* series = nullptr;
+    if (m_chartType == ChartType::Bars) {
+        series = new ExtentBars(m_plot->xAxis, m_plot->yAxis,
+                                {keys, std::move(values), m_slotWidth}, 0, m_columnCount);
+        series->setPen(QPen(colour.darker(150), PixelPenWidth(m_penWidth)));
+        series->setBrush(colour);
+    } else {
+        auto* points = new QCPGraph(m_plot->xAxis, m_plot->yAxis);
+        QVector<double> pointKeys;
+        QVector<double> pointValues;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (std::isfinite(values[i]) && std::isfinite(keys[i])) {
+                pointKeys.append(keys[i]);
+                pointValues.append(values[i]);
+            }
+        }
+        points->setData(pointKeys, pointValues, !TimeAxis());
+        points->setLineStyle(QCPGraph::lsNone);
+        points->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssDisc, colour.darker(150), colour, 7));
+        series = points;
+    }
+    series->removeFromLegend();
+}
+
+void ChartAdapter::AddValueLines() {
+    for (QCPItemStraightLine* item : m_lineItems)
+        m_plot->removeItem(item);
+    m_lineItems.clear();
+    for (const ValueLine& line : m_valueLines) {
+        auto* item = new QCPItemStraightLine(m_plot);
+        m_lineItems.push_back(item);
+        item->point1->setType(QCPItemPosition::ptPlotCoords);
+        item->point2->setType(QCPItemPosition::ptPlotCoords);
+        item->point1->setCoords(0, line.Value);
+        item->point2->setCoords(1, line.Value);
+        item->setPen(QPen(line.Colour.darker(120), 2, Qt::DashLine));
+        item->setClipToAxisRect(true);
+    }
+}
+
+void ChartAdapter::SetValueLines(std::vector<ValueLine> lines) {
+    m_valueLines = std::move(lines);
+    ScheduleRedraw();
+}
+
+void ChartAdapter::SetRowColours(std::vector<QColor> colours) {
+    m_rowColours = std::move(colours);
+    ScheduleRedraw();
+}
+
+QColor ChartAdapter::RowColour(int row) const {
+    const auto place = static_cast<std::size_t>(row - 1);
+    return row >= 1 && place < m_rowColours.size() ? m_rowColours[place] : QColor();
+}
+
 void ChartAdapter::ApplyValueRange() {
-    const auto [low, high] = ValueBounds(m_data, m_chartType == ChartType::Bars);
+    std::vector<double> shown = m_data;
+    for (const ValueLine& line : m_valueLines)
+        shown.push_back(line.Value);
+    const auto [low, high] = ValueBounds(shown, m_chartType == ChartType::Bars);
     const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.1);
     m_plot->yAxis->setRange(low - (low < 0 || m_chartType == ChartType::Line ? margin : 0),
                             high + margin);

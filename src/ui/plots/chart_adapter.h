@@ -7,6 +7,7 @@
 // over it tell the owner which row is meant; a context menu saves, copies and resets the chart.
 
 #include <QAction>
+#include <QColor>
 #include <QImage>
 #include <QSharedPointer>
 #include <QString>
@@ -20,6 +21,7 @@
 class QCustomPlot;
 class QCPRange;
 class QCPItemLine;
+class QCPItemStraightLine;
 class QCPItemText;
 class QCPTextElement;
 class QMouseEvent;
@@ -67,6 +69,18 @@ public:
     int DivisionsPerLabel() const;
     void SetDivisionsPerTick(int rows);
     int DivisionsPerTick() const;
+
+    // Dashed horizontal lines across the plot at values (limits), kept in the value range.
+    struct ValueLine {
+        double Value = 0;
+        QColor Colour;
+    };
+    void SetValueLines(std::vector<ValueLine> lines);
+    const std::vector<ValueLine>& ValueLines() const { return m_valueLines; }
+    // A colour per row for the first column's bar or point (values beyond a limit); an invalid
+    // colour, or a row past the list's end, keeps the usual one.
+    void SetRowColours(std::vector<QColor> colours);
+    QColor RowColour(int row) const;  // 1-based
 
     // Mouse zoom and pan on the category axis (wheel, drag, double-click resets).
     void SetZoomable(bool zoomable);
@@ -138,6 +152,9 @@ private:
     void UpdateTicker();
     double WidestLabelPixels() const;
     std::vector<double> ColumnValues(int column) const;
+    // The rows of the first column coloured colour, drawn over its usual series.
+    void AddColouredRows(const QColor& colour, const std::vector<double>& keys);
+    void AddValueLines();
 
     int m_rowCount = 0;
     int m_columnCount = 1;
@@ -171,6 +188,9 @@ private:
     bool m_legendShown = true;
     QPoint m_pressPosition;
     QList<QAction*> m_menuActions;
+    std::vector<ValueLine> m_valueLines;
+    std::vector<QColor> m_rowColours;
+    std::vector<QCPItemStraightLine*> m_lineItems;
     QString m_lastSaveFolder;
 };
 
