@@ -22,6 +22,7 @@
 #include "app/exports.h"
 #include "cli/cli.h"
 #include "cli/database_export.h"
+#include "cli/live_mqtt.h"
 #include "cli/live_options.h"
 #include "input/recording_series.h"
 #include "live/live_receiver.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr const char* LiveUsageText =
     "Usage: orvella-decode live SOURCE [--record FILE | --record-folder DIR [--split-pause TIME]]\n"
     "                           [--once] [--influx-url URL]\n"
+    "                           [--mqtt-url URL --station NAME [--mqtt-qos 0|1]]\n"
     "\n"
     "Prints one JSON line per telemetry frame as it arrives from a KISS source (the lines of\n"
     "jsonl; 'slot' numbers the frames of the session). Status messages go to standard error.\n"
@@ -62,6 +64,19 @@ constexpr const char* LiveUsageText =
     "                 the points wait, up to 100000 points or 64 MB, whichever comes first;\n"
     "                 those beyond are dropped and counted, with a message when dropping\n"
     "                 starts and when it ends\n"
+    "  --mqtt-url mqtt://HOST[:PORT]/PREFIX\n"
+    "                 also publish each frame to an MQTT broker (port 1883; mqtts:// for TLS\n"
+    "                 with the system's CA certificates, port 8883): PREFIX/NAME/frame holds\n"
+    "                 {\"station\",\"time\",\"frame\"} with the AX.25 frame as received in hex,\n"
+    "                 PREFIX/NAME/tlm the JSON line with \"station\" added, PREFIX/NAME/status\n"
+    "                 online or offline (retained; offline is the will when the station\n"
+    "                 vanishes). User name and password from MQTT_USERNAME and MQTT_PASSWORD.\n"
+    "                 While the broker is down up to 100000 messages wait; those beyond are\n"
+    "                 dropped and counted. At the end the broker gets up to 10 s to\n"
+    "                 acknowledge what is queued\n"
+    "  --station NAME the station's call sign, required with --mqtt-url: letters, digits, -\n"
+    "                 and _ only (DL1ABC/P is written DL1ABC-P)\n"
+    "  --mqtt-qos 0|1 the MQTT quality of service of frame and tlm messages (default 1)\n"
     "\n"
     "The recording is created when the first frame arrives; a FIFO is refused. Reception and\n"
     "recording never wait for standard output: lines its reader does not take yet wait in a\n"
@@ -72,7 +87,7 @@ constexpr const char* LiveUsageText =
     "1 the source could not be opened or connected (with --once, or never before a signal), a\n"
     "serial device went away, the recording or the output could not be written, JSON lines\n"
     "were lost to a standard output that was not read, or points were not written to the\n"
-    "database; 2 a usage error.\n";
+    "database or messages not published to the broker; 2 a usage error.\n";
 
 // Turns SIGINT, SIGTERM and SIGHUP into an event of the loop, so that the recording is closed
 // cleanly: the signals are blocked and read from a signalfd while the command runs. One that the
@@ -295,6 +310,17 @@ public:
             [this](int, const model::TelemetryFrame& frame) { m_database->Take(frame); });
     }
 
+    // Publishes every frame to an MQTT broker too, as received and decoded. A broker that is down
+    // stops neither reception nor recording: the messages wait in a bounded queue.
+    void AddMqtt(std::unique_ptr<LiveMqtt> mqtt) {
+        m_mqtt = std::move(mqtt);
+        m_receiver.SetFrameBytesHandler(
+            [this](std::span<const std::uint8_t> bytes) { m_frameBytes = bytes; });
+        m_outputs.push_back([this](int number, const model::TelemetryFrame& frame) {
+            m_mqtt->Take(number, frame, m_frameBytes);
+        });
+    }
+
     // Runs until the source ends or a termination signal arrives; returns the exit status.
     int Run() {
         TerminationSignals termination([this] {
@@ -313,8 +339,9 @@ public:
             m_loop.exec();
         }
         const bool databaseWritten = !m_database || m_database->Finish();
+        const bool published = !m_mqtt || m_mqtt->Finish();
         const bool linesLost = ReportLostLines();
-        if (m_outputFailed || m_recordingFailed || linesLost || !databaseWritten)
+        if (m_outputFailed || m_recordingFailed || linesLost || !databaseWritten || !published)
             return Failure;
         // Ended by a signal: a success once the source was reached.
         if (m_stoppedBySignal)
@@ -393,6 +420,8 @@ private:
     std::vector<std::function<void(int, const model::TelemetryFrame&)>> m_outputs;
     static constexpr std::size_t LinesPiece = 64 * 1024;
     std::unique_ptr<LiveDatabase> m_database;
+    std::unique_ptr<LiveMqtt> m_mqtt;
+    std::span<const std::uint8_t> m_frameBytes;  // of the frame being handed on
     long long m_frameNumber = 0;
     std::size_t m_nextPieceAt = LinesPiece;  // the lines waiting when the next piece is offered
     bool m_draining = false;
@@ -440,6 +469,12 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
         if (!url)
             return UsageError;
         session.AddDatabase(*url);
+    }
+    if (!options->MqttUrl.empty()) {
+        auto mqtt = LiveMqtt::Create(*options, err);
+        if (!mqtt)
+            return UsageError;
+        session.AddMqtt(std::move(mqtt));
     }
     return session.Run();
 }

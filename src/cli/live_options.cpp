@@ -1,5 +1,6 @@
 #include "cli/live_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "cli/option_reader.h"
@@ -14,10 +15,30 @@ std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
         return "--record and --record-folder exclude each other: one file, or a folder of them";
     if (options.SplitPause && options.RecordFolder.empty())
         return "--split-pause splits the files of --record-folder, which is not given";
+    if (!options.MqttUrl.empty() && options.Station.empty())
+        return "--mqtt-url publishes under the station's name: give it with --station";
+    if (options.MqttUrl.empty() && !options.Station.empty())
+        return "--station names the station for --mqtt-url, which is not given";
     return std::nullopt;
 }
 
+bool IsStationCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+}
+
 }  // namespace
+
+std::optional<std::string> StationNameProblem(std::string_view name) {
+    if (name.empty())
+        return "--station takes the station's call sign";
+    if (!std::all_of(name.begin(), name.end(), IsStationCharacter)) {
+        return "the station name '" + std::string(name) +
+               "' may hold letters, digits, '-' and '_' only ('/', '+', '#' and blanks are "
+               "the syntax of MQTT topics): write DL1ABC/P as DL1ABC-P";
+    }
+    return std::nullopt;
+}
 
 std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text) {
     long long count = 0;
@@ -85,6 +106,27 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             }
             options.InfluxUrl = *url;
             options.InfluxUrlArgument = words.Index();
+        } else if (word == "--mqtt-url") {
+            const auto url = words.Value();
+            if (!url || url->empty()) {
+                problem = "--mqtt-url takes a broker's address: mqtt://HOST[:PORT]/PREFIX";
+                return std::nullopt;
+            }
+            options.MqttUrl = *url;
+        } else if (word == "--station") {
+            const auto name = words.Value();
+            if (auto nameProblem = StationNameProblem(name.value_or(""))) {
+                problem = *nameProblem;
+                return std::nullopt;
+            }
+            options.Station = *name;
+        } else if (word == "--mqtt-qos") {
+            const auto qos = words.Value();
+            if (!qos || (*qos != "0" && *qos != "1")) {
+                problem = "--mqtt-qos takes 0 or 1";
+                return std::nullopt;
+            }
+            options.MqttQos = *qos == "1" ? 1 : 0;
         } else if (!word.empty() && word[0] == '-') {
             problem = "unknown option '" + word + "'";
             return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvella::cli {
@@ -19,7 +20,14 @@ struct LiveOptions {
     bool Once = false;
     std::string InfluxUrl;
     std::size_t InfluxUrlArgument = 0;  // the index of the address in args; 0 without one
+    std::string MqttUrl;                // --mqtt-url: the broker frames are published to
+    std::string Station;                // --station: the name they are published under
+    int MqttQos = 1;                    // --mqtt-qos: of the frame and tlm messages
 };
+
+// A station's name becomes a level of MQTT topics: letters, digits, '-' and '_' only, since '/',
+// '+', '#' and blanks are the syntax of topics. The problem, or nothing for a good name.
+std::optional<std::string> StationNameProblem(std::string_view name);
 
 // "15" (minutes), "90s", "15m", "2h"; nothing for any other text.
 std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text);

@@ -95,6 +95,7 @@ struct LiveReceiver::Impl {
     bool recordingWanted = false;
 
     input::KissDeframer deframer;
+    std::function<void(std::span<const std::uint8_t>)> frameBytesHandler;
     input::LiveFrameHandler frames;
     input::KissRecorder recorder;
     // With a recording folder: decides when the recorder moves on to a new file.
@@ -245,6 +246,8 @@ void LiveReceiver::Impl::HandOnTelemetry() {
     for (std::size_t i = 0; i < count && !finished; ++i) {
         const std::span<const std::uint8_t> frame(
             batchFrames.data() + i * input::TelemetryFrameLength, input::TelemetryFrameLength);
+        if (frameBytesHandler)
+            frameBytesHandler(frame);
         sink.Take(frames.Decode(frame, batchStamps[i]));
     }
     batchFrames.clear();
@@ -406,6 +409,11 @@ QString LiveReceiver::StateText() const {
 
 bool LiveReceiver::IsConnected() const {
     return m_impl->connected;
+}
+
+void LiveReceiver::SetFrameBytesHandler(
+    std::function<void(std::span<const std::uint8_t>)> handler) {
+    m_impl->frameBytesHandler = std::move(handler);
 }
 
 qint64 LiveReceiver::TelemetryFramesReceived() const {

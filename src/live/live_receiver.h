@@ -13,8 +13,11 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "model/frame_sink.h"
 
@@ -63,6 +66,9 @@ public:
     // Without reconnects a TCP source ends (Finished) when its first connection closes or cannot
     // be made; set before Start(). Used by `orvella-decode live --once`.
     void SetSingleConnection(bool single);
+    // Gets each telemetry frame's bytes as received (the KISS command byte first) just before
+    // the sink takes the frame, for outputs that pass the frame on as it is (MQTT).
+    void SetFrameBytesHandler(std::function<void(std::span<const std::uint8_t>)> handler);
 
     const SourceSpec& Source() const;
     // "connecting", "connected", "connection lost: REASON, retrying in N s", "cannot connect:
