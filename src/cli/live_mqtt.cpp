@@ -80,10 +80,10 @@ bool LiveMqtt::Finish() {
         return true;
     std::fprintf(m_impl->err,
                  "orvella-decode: %s: %lld MQTT messages were not published (%lld dropped beyond "
-                 "the queue of %zu, %lld not acknowledged within %lld s at the end); the "
-                 "recording holds every frame\n",
+                 "the queue of %zu, %lld still unacknowledged at the end); the recording holds "
+                 "every frame\n",
                  m_impl->broker.c_str(), lost, dropped, live::MqttPublisher::QueueLimit,
-                 lost - dropped, static_cast<long long>(FinishWait.count()));
+                 lost - dropped);
     return false;
 }
 

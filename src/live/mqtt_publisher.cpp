@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "app/frame_time.h"
 
@@ -166,6 +167,7 @@ struct MqttPublisher::Impl {
     bool connected = false;
     bool connecting = false;
     bool finishing = false;
+    std::string refusal;                    // why the broker refused the connection being made
     std::deque<Message> queue;              // not yet handed to the library
     std::map<int, Message> unacknowledged;  // handed over by message id, not yet acknowledged
     long long dropped = 0;
@@ -287,11 +289,8 @@ void MqttPublisher::Impl::Housekeeping() {
 
 void MqttPublisher::Impl::OnConnected(int reason) {
     if (reason != 0) {
-        // Called within the library: the client goes once it has returned.
-        QTimer::singleShot(0, [this, why = RefusalText(reason)] {
-            if (connecting)
-                ConnectionLost(why);
-        });
+        // The library reports the refusal once this returns; the reason is ours to say.
+        refusal = RefusalText(reason);
         return;
     }
     connected = true;
@@ -307,17 +306,18 @@ void MqttPublisher::Impl::OnDisconnected(int reason) {
     if (!connecting)
         return;
     // Called within the library; the socket is closed once it returns.
-    QTimer::singleShot(0, [this, reason] {
+    QTimer::singleShot(0, &housekeeping, [this, reason] {
         if (connecting)
             ConnectionLost(reason == 0 ? "disconnected" : "the connection was lost");
     });
 }
 
 void MqttPublisher::Impl::ConnectionLost(const std::string& why) {
+    const std::string reason = refusal.empty() ? why : std::exchange(refusal, {});
     connecting = false;
     connected = false;
     DestroyClient();
-    RetryLater(why);
+    RetryLater(reason);
 }
 
 void MqttPublisher::Impl::RetryLater(const std::string& why) {
