@@ -8,8 +8,8 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 #include <functional>
 
 #include "input/kiss_deframer.h"
