@@ -44,6 +44,13 @@ constexpr const char* LiveUsageText =
     "  tcp:HOST:PORT         KISS over TCP (Dire Wolf: 8001, gr-satellites --kiss_server: 8100);\n"
     "                        reconnects after a refusal or a lost connection, 1 s up to 30 s\n"
     "  serial:DEVICE[:BAUD]  a serial TNC or pseudo-terminal in KISS mode (default 9600 baud)\n"
+    "  mqtt://HOST[:PORT]/PREFIX\n"
+    "                        the station network: every station's frames from PREFIX/+/frame\n"
+    "                        of an MQTT broker (mqtts:// with TLS), each with the message's\n"
+    "                        time as its time stamp; a frame whose payload equals one that\n"
+    "                        arrived in the last 10 minutes is merged into it, and its line\n"
+    "                        carries \"station\", the station that delivered it first. A\n"
+    "                        summary of the stations ends the run\n"
     "\n"
     "Options:\n"
     "  --record FILE  append every frame received to FILE, a KISS capture with time-stamp\n"
@@ -290,7 +297,12 @@ public:
             std::string* lines = m_out.Room();
             if (lines == nullptr)
                 return;
+            const std::size_t lineStart = lines->size();
             app::AppendJsonLine(*lines, number, frame);
+            // A frame from the station network names the station that delivered it first.
+            const auto stations = m_receiver.FrameStations();
+            if (!stations.empty())
+                lines->insert(lineStart + 1, "\"station\":\"" + stations.front() + "\",");
             // A long burst goes out in pieces that stay in the processor's cache. A reader on
             // another core takes them as they come, so another piece is offered even while the
             // pipe was full a moment ago: waiting for the loop to say it has room would let a
@@ -340,6 +352,7 @@ public:
         }
         const bool databaseWritten = !m_database || m_database->Finish();
         const bool published = !m_mqtt || m_mqtt->Finish();
+        ReportStations();
         const bool linesLost = ReportLostLines();
         if (m_outputFailed || m_recordingFailed || linesLost || !databaseWritten || !published)
             return Failure;
@@ -369,6 +382,20 @@ private:
         } else if (m_draining && m_out.Waiting() == 0) {
             m_loop.quit();
         }
+    }
+
+    // From the station network: who delivered what.
+    void ReportStations() {
+        if (m_receiver.Source().kind != live::SourceSpec::Kind::Mqtt)
+            return;
+        for (const auto& count : m_receiver.StationCounts()) {
+            std::fprintf(m_err,
+                         "orvella-decode: station %s: %lld frames first, %lld copies of frames "
+                         "already shown\n",
+                         count.Station.c_str(), count.First, count.Copies);
+        }
+        std::fprintf(m_err, "orvella-decode: %lld duplicates merged\n",
+                     m_receiver.DuplicatesMerged());
     }
 
     // Lines that standard output's reader never got: said, and the run is no success.

@@ -6,7 +6,7 @@
 
 #include "app/exports.h"
 #include "cli/live_options.h"
-#include "live/mqtt_publisher.h"
+#include "live/mqtt_client.h"
 
 namespace orvella::cli {
 
@@ -22,7 +22,7 @@ std::string Environment(const char* name) {
 }  // namespace
 
 struct LiveMqtt::Impl {
-    Impl(live::MqttPublisher::Options options, std::FILE* errTo)
+    Impl(live::MqttClient::Options options, std::FILE* errTo)
         : err(errTo),
           broker(options.Address.Describe()),
           publisher(std::move(options), [this](const std::string& text) {
@@ -31,7 +31,7 @@ struct LiveMqtt::Impl {
 
     std::FILE* err;
     std::string broker;
-    live::MqttPublisher publisher;
+    live::MqttClient publisher;
     std::string line;
 };
 
@@ -45,7 +45,7 @@ std::unique_ptr<LiveMqtt> LiveMqtt::Create(const LiveOptions& options, std::FILE
         std::fprintf(err, "orvella-decode: %s\n", problem.c_str());
         return nullptr;
     }
-    live::MqttPublisher::Options mqtt;
+    live::MqttClient::Options mqtt;
     mqtt.Address = *address;
     mqtt.Station = options.Station;
     mqtt.Qos = options.MqttQos;
@@ -82,7 +82,7 @@ bool LiveMqtt::Finish() {
                  "orvella-decode: %s: %lld MQTT messages were not published (%lld dropped beyond "
                  "the queue of %zu, %lld still unacknowledged at the end); the recording holds "
                  "every frame\n",
-                 m_impl->broker.c_str(), lost, dropped, live::MqttPublisher::QueueLimit,
+                 m_impl->broker.c_str(), lost, dropped, live::MqttClient::QueueLimit,
                  lost - dropped);
     return false;
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "input/kiss_recorder.h"
 #include "input/live_frames.h"
 #include "input/recording_series.h"
+#include "live/mqtt_client.h"
+#include "live/network_frames.h"
 
 namespace orvella::live {
 
@@ -68,6 +71,8 @@ struct LiveReceiver::Impl {
     void Stop();
     void Connect();
     void OpenSerial();
+    void StartNetwork();
+    void OnNetworkMessage(std::string_view topic, std::string_view payload);
     void OnConnected();
     void LoseConnection(const QString& reason);
     void ReadAvailable(QIODevice& device);
@@ -104,6 +109,9 @@ struct LiveReceiver::Impl {
     std::vector<QString> seriesProblems;
     std::vector<QString> seriesFilesStarted;
 
+    std::unique_ptr<MqttClient> network;
+    NetworkDuplicates duplicates;
+    std::vector<std::uint8_t> networkFrame;  // of the message being handled, for the stations
     QTcpSocket* tcp = nullptr;
     QSerialPort* serial = nullptr;
     QTimer reconnectTimer;
@@ -146,6 +154,10 @@ void LiveReceiver::Impl::Start() {
         OpenSerial();
         return;
     }
+    if (source.kind == SourceSpec::Kind::Mqtt) {
+        StartNetwork();
+        return;
+    }
     tcp = new QTcpSocket(&q);
     tcp->setReadBufferSize(SocketBufferLimit);
     QObject::connect(tcp, &QTcpSocket::connected, &q, [this] { OnConnected(); });
@@ -168,6 +180,52 @@ void LiveReceiver::Impl::OnConnected() {
     connected = true;
     retrySeconds = FirstRetrySeconds;
     SetState(QStringLiteral("connected"));
+}
+
+// Every station's frames from the broker, each through the live frame handling as if a TNC had
+// sent the message's time as a time-stamp record before it; a copy of a frame that arrived
+// already is merged into it and goes no further.
+void LiveReceiver::Impl::StartNetwork() {
+    std::string problem;
+    MqttClient::Options options;
+    options.Address = *ParseMqttUrl(source.url.toStdString(), problem);
+    if (const char* user = std::getenv("MQTT_USERNAME"))
+        options.UserName = user;
+    if (const char* password = std::getenv("MQTT_PASSWORD"))
+        options.Password = password;
+    const std::string filter = options.Address.Prefix + "/+/frame";
+    network = std::make_unique<MqttClient>(std::move(options), [this](const std::string& text) {
+        if (finished)
+            return;
+        connected = network && network->IsConnected();
+        SetState(QString::fromStdString(text));
+    });
+    network->Subscribe(filter, [this](std::string_view topic, std::string_view payload) {
+        OnNetworkMessage(topic, payload);
+    });
+    network->Start();
+}
+
+void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_view payload) {
+    if (finished)
+        return;
+    auto frame = ParseNetworkFrame(topic, payload);
+    if (!frame)
+        return;
+    if (frame->Kiss.size() == input::TelemetryFrameLength &&
+        !duplicates.TakeFirst(frame->Kiss, frame->Station,
+                              static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch())))
+        return;
+    std::uint8_t record[9] = {input::TimestampRecordKind};
+    for (int i = 0; i < 8; ++i)
+        record[1 + i] = static_cast<std::uint8_t>(frame->TimeMs >> (56 - 8 * i));
+    OnFrame(record, sizeof record);
+    OnFrame(frame->Kiss, frame->Kiss.size());
+    FlushRecording();
+    SignalSeriesChanges();
+    networkFrame = std::move(frame->Kiss);
+    HandOnTelemetry();
+    networkFrame.clear();
 }
 
 void LiveReceiver::Impl::OpenSerial() {
@@ -366,6 +424,9 @@ void LiveReceiver::Impl::Stop() {
         tcp->abort();
     if (serial)
         serial->close();
+    // Stop() may come from the sink, within the client's own call: it goes once that returned.
+    if (network)
+        network.release()->deleteLater();
     deframer.Discard();
     batchCount = 0;
     batchFrames.clear();
@@ -428,6 +489,23 @@ QDateTime LiveReceiver::LastFrameTime() const {
     if (m_impl->lastFrameMs < 0)
         return {};
     return QDateTime::fromMSecsSinceEpoch(m_impl->lastFrameMs, Qt::UTC);
+}
+
+std::vector<std::string> LiveReceiver::FrameStations() const {
+    if (m_impl->networkFrame.empty())
+        return {};
+    return m_impl->duplicates.Stations(m_impl->networkFrame);
+}
+
+std::vector<LiveReceiver::StationCount> LiveReceiver::StationCounts() const {
+    std::vector<StationCount> counts;
+    for (const auto& count : m_impl->duplicates.Counts())
+        counts.push_back({count.Station, count.First, count.Copies});
+    return counts;
+}
+
+long long LiveReceiver::DuplicatesMerged() const {
+    return m_impl->duplicates.Duplicates();
 }
 
 bool LiveReceiver::IsRecording() const {

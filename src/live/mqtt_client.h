@@ -1,6 +1,7 @@
 #pragma once
-// A station's frames shared over MQTT: each frame as received and its decoded values go to a
-// broker under PREFIX/STATION/, beside a retained status. libmosquitto is driven from the
+// A station network over MQTT. A publishing station's frames, as received and decoded, go to a
+// broker under PREFIX/STATION/, beside a retained status; a subscriber takes every station's
+// frames from PREFIX/+/frame. libmosquitto is driven from the
 // thread's event loop (its socket watched by a QSocketNotifier, its housekeeping on a timer), so
 // no thread of the library touches our objects. A broker that is down stops neither reception
 // nor recording: the messages wait in a bounded queue and go out once it is back.
@@ -36,27 +37,32 @@ std::optional<MqttAddress> ParseMqttUrl(std::string_view text, std::string& prob
 // the stamp is no time.
 std::string IsoTime(std::string_view timestamp);
 
-class MqttPublisher : public QObject {
+class MqttClient : public QObject {
     Q_OBJECT
 public:
     static constexpr std::size_t QueueLimit = 100000;
 
     struct Options {
         MqttAddress Address;
-        std::string Station;
+        std::string Station;  // the publishing station; empty for a subscriber (no status)
         int Qos = 1;
         std::string UserName;  // from MQTT_USERNAME; empty: none
         std::string Password;  // from MQTT_PASSWORD
     };
 
+    using MessageHandler = std::function<void(std::string_view topic, std::string_view payload)>;
+
     // report gets each status message ("connected", "cannot connect: …, retrying in 2 s").
-    MqttPublisher(Options options, std::function<void(const std::string&)> report);
-    ~MqttPublisher() override;
-    MqttPublisher(const MqttPublisher&) = delete;
-    MqttPublisher& operator=(const MqttPublisher&) = delete;
+    MqttClient(Options options, std::function<void(const std::string&)> report);
+    ~MqttClient() override;
+    MqttClient(const MqttClient&) = delete;
+    MqttClient& operator=(const MqttClient&) = delete;
 
     // Connects, in the background; reconnects after a refusal or a lost connection.
     void Start();
+    // Subscribes to filter (at QoS 1) on each connection; set before Start().
+    void Subscribe(std::string filter, MessageHandler handler);
+    bool IsConnected() const;
     // ax25 is the frame as received without the KISS command byte; isoTime its time; tlmJson the
     // frame's JSON object, without a line end.
     void Publish(std::span<const std::uint8_t> ax25, std::string_view isoTime,

@@ -1,4 +1,4 @@
-#include "live/mqtt_publisher.h"
+#include "live/mqtt_client.h"
 
 #include <mosquitto.h>
 
@@ -126,7 +126,7 @@ std::string IsoTime(std::string_view timestamp) {
         .toStdString();
 }
 
-struct MqttPublisher::Impl {
+struct MqttClient::Impl {
     struct Message {
         std::string Topic;
         std::string Payload;
@@ -168,13 +168,15 @@ struct MqttPublisher::Impl {
     bool connecting = false;
     bool finishing = false;
     std::string refusal;                    // why the broker refused the connection being made
+    std::string subscription;
+    MessageHandler onMessage;
     std::deque<Message> queue;              // not yet handed to the library
     std::map<int, Message> unacknowledged;  // handed over by message id, not yet acknowledged
     long long dropped = 0;
     std::function<void()> onProgress;
 };
 
-void MqttPublisher::Impl::Start() {
+void MqttClient::Impl::Start() {
     housekeeping.setInterval(HousekeepingMs);
     QObject::connect(&housekeeping, &QTimer::timeout, [this] { Housekeeping(); });
     housekeeping.start();
@@ -185,7 +187,7 @@ void MqttPublisher::Impl::Start() {
 
 // A client for each connection: what the last one had not seen acknowledged goes back to the
 // front of our queue, so a lost connection leaves nothing behind in the library.
-void MqttPublisher::Impl::CreateClient() {
+void MqttClient::Impl::CreateClient() {
     client = mosquitto_new(nullptr, true, this);
     if (client == nullptr)
         return;
@@ -198,11 +200,20 @@ void MqttPublisher::Impl::CreateClient() {
     mosquitto_publish_callback_set(client, [](mosquitto*, void* self, int mid) {
         static_cast<Impl*>(self)->OnPublished(mid);
     });
+    mosquitto_message_callback_set(client, [](mosquitto*, void* self,
+                                              const mosquitto_message* message) {
+        const auto* payload = static_cast<const char*>(message->payload);
+        static_cast<Impl*>(self)->onMessage(
+            message->topic,
+            std::string_view(payload, static_cast<std::size_t>(std::max(message->payloadlen, 0))));
+    });
     mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // Our own queue bounds what waits; the library's must never refuse what we hand it.
     mosquitto_max_inflight_messages_set(client, 0);
-    const std::string status = Topic("status");
-    mosquitto_will_set(client, status.c_str(), 7, "offline", 1, true);
+    if (!options.Station.empty()) {
+        const std::string status = Topic("status");
+        mosquitto_will_set(client, status.c_str(), 7, "offline", 1, true);
+    }
     if (!options.UserName.empty()) {
         mosquitto_username_pw_set(client, options.UserName.c_str(),
                                   options.Password.empty() ? nullptr : options.Password.c_str());
@@ -211,7 +222,7 @@ void MqttPublisher::Impl::CreateClient() {
         mosquitto_tls_set(client, nullptr, SystemCaFolder, nullptr, nullptr, nullptr);
 }
 
-void MqttPublisher::Impl::DestroyClient() {
+void MqttClient::Impl::DestroyClient() {
     reader.reset();
     writer.reset();
     if (client != nullptr)
@@ -222,7 +233,7 @@ void MqttPublisher::Impl::DestroyClient() {
     unacknowledged.clear();
 }
 
-void MqttPublisher::Impl::Connect() {
+void MqttClient::Impl::Connect() {
     report("connecting to " + options.Address.Describe());
     DestroyClient();
     CreateClient();
@@ -241,7 +252,7 @@ void MqttPublisher::Impl::Connect() {
     WatchSocket();
 }
 
-void MqttPublisher::Impl::WatchSocket() {
+void MqttClient::Impl::WatchSocket() {
     const int fd = mosquitto_socket(client);
     if (fd < 0) {
         reader.reset();
@@ -257,7 +268,7 @@ void MqttPublisher::Impl::WatchSocket() {
     writer->setEnabled(mosquitto_want_write(client));
 }
 
-void MqttPublisher::Impl::OnReadable() {
+void MqttClient::Impl::OnReadable() {
     const int rc = mosquitto_loop_read(client, 1);
     if (rc != MOSQ_ERR_SUCCESS && connecting) {
         ConnectionLost(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
@@ -267,7 +278,7 @@ void MqttPublisher::Impl::OnReadable() {
         WatchSocket();
 }
 
-void MqttPublisher::Impl::OnWritable() {
+void MqttClient::Impl::OnWritable() {
     const int rc = mosquitto_loop_write(client, 1);
     if (rc != MOSQ_ERR_SUCCESS && connecting) {
         ConnectionLost(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
@@ -276,7 +287,7 @@ void MqttPublisher::Impl::OnWritable() {
     WatchSocket();
 }
 
-void MqttPublisher::Impl::Housekeeping() {
+void MqttClient::Impl::Housekeeping() {
     if (client == nullptr || !connecting)
         return;
     mosquitto_loop_misc(client);
@@ -287,7 +298,7 @@ void MqttPublisher::Impl::Housekeeping() {
     WatchSocket();
 }
 
-void MqttPublisher::Impl::OnConnected(int reason) {
+void MqttClient::Impl::OnConnected(int reason) {
     if (reason != 0) {
         // The library reports the refusal once this returns; the reason is ours to say.
         refusal = RefusalText(reason);
@@ -297,12 +308,14 @@ void MqttPublisher::Impl::OnConnected(int reason) {
     retrySeconds = FirstRetrySeconds;
     report("connected to " + options.Address.Describe());
     const std::string status = Topic("status");
-    if (!finishing)
+    if (!finishing && !options.Station.empty())
         mosquitto_publish(client, nullptr, status.c_str(), 6, "online", 1, true);
+    if (!subscription.empty())
+        mosquitto_subscribe(client, nullptr, subscription.c_str(), 1);
     SendQueued();
 }
 
-void MqttPublisher::Impl::OnDisconnected(int reason) {
+void MqttClient::Impl::OnDisconnected(int reason) {
     if (!connecting)
         return;
     // Called within the library; the socket is closed once it returns.
@@ -312,7 +325,7 @@ void MqttPublisher::Impl::OnDisconnected(int reason) {
     });
 }
 
-void MqttPublisher::Impl::ConnectionLost(const std::string& why) {
+void MqttClient::Impl::ConnectionLost(const std::string& why) {
     const std::string reason = refusal.empty() ? why : std::exchange(refusal, {});
     connecting = false;
     connected = false;
@@ -320,7 +333,7 @@ void MqttPublisher::Impl::ConnectionLost(const std::string& why) {
     RetryLater(reason);
 }
 
-void MqttPublisher::Impl::RetryLater(const std::string& why) {
+void MqttClient::Impl::RetryLater(const std::string& why) {
     if (finishing) {
         report("broker: " + why);
         if (onProgress)
@@ -332,14 +345,14 @@ void MqttPublisher::Impl::RetryLater(const std::string& why) {
     retrySeconds = std::min(retrySeconds * 2, LastRetrySeconds);
 }
 
-void MqttPublisher::Impl::OnPublished(int mid) {
+void MqttClient::Impl::OnPublished(int mid) {
     unacknowledged.erase(mid);
     SendQueued();
     if (onProgress)
         onProgress();
 }
 
-void MqttPublisher::Impl::Enqueue(Message message) {
+void MqttClient::Impl::Enqueue(Message message) {
     if (queue.size() + unacknowledged.size() >= QueueLimit) {
         if (dropped++ == 0)
             report("the broker is not taking messages: beyond " + std::to_string(QueueLimit) +
@@ -350,7 +363,7 @@ void MqttPublisher::Impl::Enqueue(Message message) {
     SendQueued();
 }
 
-void MqttPublisher::Impl::SendQueued() {
+void MqttClient::Impl::SendQueued() {
     while (connected && !queue.empty() && unacknowledged.size() < InFlightLimit) {
         const Message& message = queue.front();
         int mid = 0;
@@ -367,23 +380,23 @@ void MqttPublisher::Impl::SendQueued() {
         WatchSocket();
 }
 
-MqttPublisher::MqttPublisher(Options options, std::function<void(const std::string&)> report)
+MqttClient::MqttClient(Options options, std::function<void(const std::string&)> report)
     : m_impl(std::make_unique<Impl>(std::move(options), std::move(report))) {
     mosquitto_lib_init();
 }
 
-MqttPublisher::~MqttPublisher() {
+MqttClient::~MqttClient() {
     m_impl->DestroyClient();
     m_impl.reset();
     mosquitto_lib_cleanup();
 }
 
-void MqttPublisher::Start() {
+void MqttClient::Start() {
     m_impl->Start();
 }
 
-void MqttPublisher::Publish(std::span<const std::uint8_t> ax25, std::string_view isoTime,
-                            std::string_view tlmJson) {
+void MqttClient::Publish(std::span<const std::uint8_t> ax25, std::string_view isoTime,
+                         std::string_view tlmJson) {
     const std::string& station = m_impl->options.Station;
     std::string frame = "{\"station\":\"" + station + "\",\"time\":\"" + std::string(isoTime) +
                         "\",\"frame\":\"" + HexUpper(ax25) + "\"}";
@@ -396,12 +409,13 @@ void MqttPublisher::Publish(std::span<const std::uint8_t> ax25, std::string_view
     m_impl->Enqueue({m_impl->Topic("tlm"), std::move(tlm), qos, false});
 }
 
-long long MqttPublisher::Finish(std::chrono::milliseconds wait) {
+long long MqttClient::Finish(std::chrono::milliseconds wait) {
     Impl& impl = *m_impl;
     impl.finishing = true;
     impl.retry.stop();
     // A clean exit says so itself; the will is for a station that vanishes.
-    impl.queue.push_back({impl.Topic("status"), "offline", 1, true});
+    if (!impl.options.Station.empty())
+        impl.queue.push_back({impl.Topic("status"), "offline", 1, true});
     impl.SendQueued();
     QEventLoop loop;
     QTimer deadline;
@@ -431,11 +445,20 @@ long long MqttPublisher::Finish(std::chrono::milliseconds wait) {
     return Dropped() + left;
 }
 
-long long MqttPublisher::Dropped() const {
+void MqttClient::Subscribe(std::string filter, MessageHandler handler) {
+    m_impl->subscription = std::move(filter);
+    m_impl->onMessage = std::move(handler);
+}
+
+bool MqttClient::IsConnected() const {
+    return m_impl->connected;
+}
+
+long long MqttClient::Dropped() const {
     return m_impl->dropped;
 }
 
-long long MqttPublisher::Waiting() const {
+long long MqttClient::Waiting() const {
     return static_cast<long long>(m_impl->queue.size() + m_impl->unacknowledged.size());
 }
 
