@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <functional>
@@ -146,6 +148,7 @@ private slots:
     void publishesEveryFrameAsReceivedAndDecoded();
     void willSaysOfflineWhenTheStationVanishes();
     void brokerRestartedMidPassLosesNothing();
+    void networkShowsEveryFrameOnceWithItsStations();
     void credentialsComeFromTheEnvironment_data();
     void credentialsComeFromTheEnvironment();
 };
@@ -284,6 +287,66 @@ void MqttCliTests::brokerRestartedMidPassLosesNothing() {
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
     QCOMPARE(frames.size(), 40);
+}
+
+QList<QByteArray> WithoutStationAndSlot(const QByteArray& lines) {
+    static const QRegularExpression prefix(
+        QStringLiteral("^\\{(\"station\":\"[A-Z0-9]+\",)?\"slot\":[0-9]+,"));
+    QList<QByteArray> result;
+    for (const QByteArray& line : Lines(lines))
+        result << QString::fromUtf8(line).remove(prefix).toUtf8();
+    return result;
+}
+
+void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("network.kss");
+    Child network = Live({broker.Url(), "--record", recording});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    test::KissTestTnc tncA;
+    test::KissTestTnc tncB;
+    QVERIFY(tncA.Listen());
+    QVERIFY(tncB.Listen());
+    Child stationA = Live({tncA.Source(), "--mqtt-url", broker.Url(), "--station", "DL1ABC"});
+    Child stationB = Live({tncB.Source(), "--mqtt-url", broker.Url(), "--station", "OK2XYZ"});
+    QVERIFY(stationA.WaitForError("connected to mqtt://"));
+    QVERIFY(stationB.WaitForError("connected to mqtt://"));
+    QVERIFY(QTest::qWaitFor([&] { return tncA.Connected() + tncB.Connected() == 2; }, Timeout));
+    // Frames 6 to 10 are heard by both stations; DL1ABC delivers them first.
+    test::KissStream first;
+    for (int boot = 1; boot <= 10; ++boot)
+        first.Frame(Telemetry(boot));
+    tncA.Send(first.Get());
+    QVERIFY(network.WaitForLines(10));
+    test::KissStream second;
+    for (int boot = 6; boot <= 15; ++boot)
+        second.Frame(Telemetry(boot));
+    tncB.Send(second.Get());
+    QVERIFY(network.WaitForLines(15));
+    QVERIFY(stationA.WaitForLines(10));
+    QVERIFY(stationB.WaitForLines(10));
+    QTest::qWait(300);  // time for a wrongly shown copy to arrive
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+
+    const QList<QByteArray> lines = Lines(network.out);
+    QCOMPARE(lines.size(), 15);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(lines[i].startsWith(i < 10 ? "{\"station\":\"DL1ABC\",\"slot\":"
+                                            : "{\"station\":\"OK2XYZ\",\"slot\":"),
+                 lines[i].constData());
+    }
+    // The values and times are those the stations decoded themselves.
+    const QList<QByteArray> fromA = WithoutStationAndSlot(stationA.out);
+    const QList<QByteArray> fromB = WithoutStationAndSlot(stationB.out);
+    QCOMPARE(WithoutStationAndSlot(network.out), fromA + fromB.mid(5));
+    QCOMPARE(WithoutStationAndSlot(Jsonl(recording)), fromA + fromB.mid(5));
+    QVERIFY2(network.err.contains("station DL1ABC: 10 frames first, 0 copies"),
+             network.err.constData());
+    QVERIFY(network.err.contains("station OK2XYZ: 5 frames first, 5 copies"));
+    QVERIFY(network.err.contains("5 duplicates merged"));
 }
 
 void MqttCliTests::credentialsComeFromTheEnvironment_data() {
