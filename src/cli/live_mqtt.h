@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/telemetry_frame.h"
 
@@ -27,6 +28,9 @@ public:
     // frameBytes: the telemetry frame as received, the KISS command byte first.
     void Take(std::int64_t slot, const model::TelemetryFrame& frame,
               std::span<const std::uint8_t> frameBytes);
+    // Lets the broker take messages while more than half the queue waits, for up to 10 s: a
+    // recorded capture is read far faster than any broker takes it.
+    void WaitForRoom();
     // Waits up to 10 s for the broker to acknowledge what is queued, and reports; false when
     // messages were not published.
     bool Finish();
@@ -36,5 +40,10 @@ private:
     explicit LiveMqtt(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
+
+// orvella-decode publish --mqtt-url URL --station NAME [--mqtt-qos 0|1] FILE...: a recorded
+// capture's frames published as live frames are, each with its own time stamp. Returns the exit
+// status.
+int RunPublishCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 }  // namespace orvella::cli

@@ -149,6 +149,7 @@ private slots:
     void willSaysOfflineWhenTheStationVanishes();
     void brokerRestartedMidPassLosesNothing();
     void networkShowsEveryFrameOnceWithItsStations();
+    void publishedCaptureDecodesAsTheFileDoes();
     void credentialsComeFromTheEnvironment_data();
     void credentialsComeFromTheEnvironment();
 };
@@ -347,6 +348,22 @@ void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
              network.err.constData());
     QVERIFY(network.err.contains("station OK2XYZ: 5 frames first, 5 copies"));
     QVERIFY(network.err.contains("5 duplicates merged"));
+}
+
+void MqttCliTests::publishedCaptureDecodesAsTheFileDoes() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    Child network = Live({broker.Url()});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    Child publish(ORVELLA_DECODE, {"publish", "--mqtt-url", broker.Url(), "--station", "DL1ABC",
+                                   ORVELLA_SAMPLES "/orvella-pass.kss"});
+    QCOMPARE(publish.Finish(), 0);
+    const QList<QByteArray> expected =
+        WithoutStationAndSlot(Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
+    QVERIFY(network.WaitForLines(static_cast<int>(expected.size())));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    QCOMPARE(WithoutStationAndSlot(network.out), expected);
 }
 
 void MqttCliTests::credentialsComeFromTheEnvironment_data() {
