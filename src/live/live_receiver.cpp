@@ -4,12 +4,14 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +75,7 @@ struct LiveReceiver::Impl {
     void OpenSerial();
     void StartNetwork();
     void OnNetworkMessage(std::string_view topic, std::string_view payload);
+    void WriteStationsRow(const std::string& row, const std::vector<std::string>& stations);
     void OnConnected();
     void LoseConnection(const QString& reason);
     void ReadAvailable(QIODevice& device);
@@ -112,6 +115,9 @@ struct LiveReceiver::Impl {
     std::unique_ptr<MqttClient> network;
     NetworkDuplicates duplicates;
     std::vector<std::uint8_t> networkFrame;  // of the message being handled, for the stations
+    // Beside a network session's recording: slot;time;stations of each frame, written once no
+    // more copies of it are taken.
+    std::unique_ptr<std::ofstream> stationsCsv;
     QTcpSocket* tcp = nullptr;
     QSerialPort* serial = nullptr;
     QTimer reconnectTimer;
@@ -200,6 +206,11 @@ void LiveReceiver::Impl::StartNetwork() {
         connected = network && network->IsConnected();
         SetState(QString::fromStdString(text));
     });
+    if (!recordingPath.isEmpty())
+        duplicates.OnSettled(
+            [this](const std::string& row, const std::vector<std::string>& stations) {
+                WriteStationsRow(row, stations);
+            });
     network->Subscribe(filter, [this](std::string_view topic, std::string_view payload) {
         OnNetworkMessage(topic, payload);
     });
@@ -212,9 +223,14 @@ void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_vi
     auto frame = ParseNetworkFrame(topic, payload);
     if (!frame)
         return;
+    const std::string row =
+        std::to_string(telemetryFrames + 1) + ";" +
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(frame->TimeMs), Qt::UTC)
+            .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
+            .toStdString();
     if (frame->Kiss.size() == input::TelemetryFrameLength &&
         !duplicates.TakeFirst(frame->Kiss, frame->Station,
-                              static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch())))
+                              static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()), row))
         return;
     std::uint8_t record[9] = {input::TimestampRecordKind};
     for (int i = 0; i < 8; ++i)
@@ -226,6 +242,25 @@ void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_vi
     networkFrame = std::move(frame->Kiss);
     HandOnTelemetry();
     networkFrame.clear();
+}
+
+void LiveReceiver::Impl::WriteStationsRow(const std::string& row,
+                                          const std::vector<std::string>& stations) {
+    if (!stationsCsv) {
+        QString path = recordingPath;
+        if (path.endsWith(QLatin1String(".kss"), Qt::CaseInsensitive))
+            path.chop(4);
+        path += QLatin1String(".stations.csv");
+        const bool exists = QFileInfo::exists(path);
+        stationsCsv = std::make_unique<std::ofstream>(path.toStdString(), std::ios::app);
+        if (!exists)
+            *stationsCsv << "slot;time;stations\n";
+    }
+    *stationsCsv << row << ';';
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        *stationsCsv << (i > 0 ? "," : "") << stations[i];
+    *stationsCsv << '\n';
+    stationsCsv->flush();
 }
 
 void LiveReceiver::Impl::OpenSerial() {
@@ -424,6 +459,7 @@ void LiveReceiver::Impl::Stop() {
         tcp->abort();
     if (serial)
         serial->close();
+    duplicates.Close();
     // Stop() may come from the sink, within the client's own call: it goes once that returned.
     if (network)
         network.release()->deleteLater();
@@ -441,6 +477,7 @@ LiveReceiver::LiveReceiver(SourceSpec source, QString recordingPath, model::Fram
 LiveReceiver::~LiveReceiver() {
     m_impl->finished = true;
     m_impl->destroying = true;
+    m_impl->duplicates.Close();
     m_impl->CloseRecording();
 }
 

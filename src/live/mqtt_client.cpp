@@ -167,7 +167,7 @@ struct MqttClient::Impl {
     bool connected = false;
     bool connecting = false;
     bool finishing = false;
-    std::string refusal;                    // why the broker refused the connection being made
+    std::string refusal;  // why the broker refused the connection being made
     std::string subscription;
     MessageHandler onMessage;
     std::deque<Message> queue;              // not yet handed to the library

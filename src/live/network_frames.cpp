@@ -69,7 +69,7 @@ std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::strin
 }
 
 bool NetworkDuplicates::TakeFirst(const std::vector<std::uint8_t>& kiss, const std::string& station,
-                                  std::uint64_t nowMs) {
+                                  std::uint64_t nowMs, std::string row) {
     Forget(nowMs);
     std::string payload = PayloadOf(kiss);
     const auto found = m_seen.find(payload);
@@ -83,7 +83,7 @@ bool NetworkDuplicates::TakeFirst(const std::vector<std::uint8_t>& kiss, const s
     }
     ++CountOf(station).First;
     m_order.emplace_back(nowMs, payload);
-    m_seen.emplace(std::move(payload), Seen{nowMs, {station}});
+    m_seen.emplace(std::move(payload), Seen{nowMs, {station}, std::move(row)});
     return true;
 }
 
@@ -104,9 +104,16 @@ NetworkDuplicates::StationCount& NetworkDuplicates::CountOf(const std::string& s
 
 void NetworkDuplicates::Forget(std::uint64_t nowMs) {
     while (!m_order.empty() && m_order.front().first + WindowMs < nowMs) {
-        m_seen.erase(m_order.front().second);
+        const auto found = m_seen.find(m_order.front().second);
+        if (m_settled)
+            m_settled(found->second.Row, found->second.Stations);
+        m_seen.erase(found);
         m_order.pop_front();
     }
+}
+
+void NetworkDuplicates::Close() {
+    Forget(UINT64_MAX - WindowMs);
 }
 
 }  // namespace orvella::live

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,18 @@ public:
         long long Copies = 0;  // copies of frames already shown
     };
 
+    // Gets each frame once no more copies are taken for it (after the window, or at Close()):
+    // the row given with its first copy, and its stations, the first one first.
+    using Settled =
+        std::function<void(const std::string& row, const std::vector<std::string>& stations)>;
+    void OnSettled(Settled settled) { m_settled = std::move(settled); }
+
     // Whether kiss (a telemetry frame) is the first copy of its payload; a later copy adds its
-    // station to the first one's. nowMs is the arrival time.
+    // station to the first one's. nowMs is the arrival time; row is kept for OnSettled.
     bool TakeFirst(const std::vector<std::uint8_t>& kiss, const std::string& station,
-                   std::uint64_t nowMs);
+                   std::uint64_t nowMs, std::string row = {});
+    // Settles every frame still taking copies.
+    void Close();
     // The stations that delivered the payload of kiss, the first one first.
     std::vector<std::string> Stations(const std::vector<std::uint8_t>& kiss) const;
 
@@ -49,6 +58,7 @@ private:
     struct Seen {
         std::uint64_t ArrivedMs = 0;
         std::vector<std::string> Stations;
+        std::string Row;
     };
     StationCount& CountOf(const std::string& station);
     void Forget(std::uint64_t nowMs);
@@ -57,6 +67,7 @@ private:
     std::deque<std::pair<std::uint64_t, std::string>> m_order;  // arrival, payload
     std::vector<StationCount> m_counts;
     long long m_duplicates = 0;
+    Settled m_settled;
 };
 
 }  // namespace orvella::live

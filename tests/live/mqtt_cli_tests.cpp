@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -348,6 +349,23 @@ void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
              network.err.constData());
     QVERIFY(network.err.contains("station OK2XYZ: 5 frames first, 5 copies"));
     QVERIFY(network.err.contains("5 duplicates merged"));
+    // Beside the recording: who heard what.
+    QFile stations(dir.filePath("network.stations.csv"));
+    QVERIFY(stations.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = Lines(stations.readAll());
+    QCOMPARE(rows.size(), 16);
+    QCOMPARE(rows[0], QByteArray("slot;time;stations"));
+    for (int slot = 1; slot <= 15; ++slot) {
+        const QList<QByteArray> fields = rows[slot].split(';');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields[0], QByteArray::number(slot));
+        const QByteArray& line = lines[slot - 1];
+        const qsizetype stampAt = line.indexOf("\"timestamp\":\"") + 13;
+        QCOMPARE(fields[1], IsoOfStamp(line.mid(stampAt, line.indexOf('"', stampAt) - stampAt)));
+        QCOMPARE(fields[2], QByteArray(slot <= 5    ? "DL1ABC"
+                                       : slot <= 10 ? "DL1ABC,OK2XYZ"
+                                                    : "OK2XYZ"));
+    }
 }
 
 void MqttCliTests::publishedCaptureDecodesAsTheFileDoes() {
