@@ -208,6 +208,8 @@ void MqttClient::Impl::CreateClient() {
             std::string_view(payload, static_cast<std::size_t>(std::max(message->payloadlen, 0))));
     });
     mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // A frame goes out as it arrives, not held back for the next one.
+    mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
     // Our own queue bounds what waits; the library's must never refuse what we hand it.
     mosquitto_max_inflight_messages_set(client, 0);
     if (!options.Station.empty()) {
