@@ -276,8 +276,9 @@ void MqttClient::Impl::OnReadable() {
         ConnectionLost(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
         return;
     }
+    // The acknowledgements just read make room: the queue moves on once for all of them.
     if (client != nullptr && mosquitto_socket(client) >= 0)
-        WatchSocket();
+        SendQueued();
 }
 
 void MqttClient::Impl::OnWritable() {
@@ -349,7 +350,6 @@ void MqttClient::Impl::RetryLater(const std::string& why) {
 
 void MqttClient::Impl::OnPublished(int mid) {
     unacknowledged.erase(mid);
-    SendQueued();
     if (onProgress)
         onProgress();
 }
