@@ -112,8 +112,7 @@ bool LiveMqtt::Finish() {
         return true;
     std::fprintf(m_impl->err,
                  "orvella-decode: %s: %lld MQTT messages were not published (%lld dropped beyond "
-                 "the queue of %zu, %lld still unacknowledged at the end); the recording holds "
-                 "every frame\n",
+                 "the queue of %zu, %lld still waiting for the broker at the end)\n",
                  m_impl->broker.c_str(), lost, dropped, live::MqttClient::QueueLimit,
                  lost - dropped);
     return false;
