@@ -24,6 +24,7 @@
 #include "cli/cli.h"
 #include "cli/database_export.h"
 #include "cli/limits_commands.h"
+#include "cli/live_mqtt.h"
 #include "cli/live_options.h"
 #include "cli/live_sids.h"
 #include "input/recording_series.h"
@@ -38,6 +39,7 @@ constexpr const char* LiveUsageText =
     "Usage: orvella-decode live SOURCE [--record FILE | --record-folder DIR [--split-pause TIME]]\n"
     "                           [--once] [--influx-url URL] [--limits FILE] [--events OUT]\n"
     "                           [--sids-url URL --norad-id N --station NAME --locator LAT,LON]\n"
+    "                           [--mqtt-url URL --station NAME [--mqtt-qos 0|1]]\n"
     "\n"
     "Prints one JSON line per telemetry frame as it arrives from a KISS source (the lines of\n"
     "jsonl; 'slot' numbers the frames of the session). Status messages go to standard error.\n"
@@ -46,6 +48,14 @@ constexpr const char* LiveUsageText =
     "  tcp:HOST:PORT         KISS over TCP (Dire Wolf: 8001, gr-satellites --kiss_server: 8100);\n"
     "                        reconnects after a refusal or a lost connection, 1 s up to 30 s\n"
     "  serial:DEVICE[:BAUD]  a serial TNC or pseudo-terminal in KISS mode (default 9600 baud)\n"
+    "  mqtt://HOST[:PORT]/PREFIX\n"
+    "                        the station network: every station's frames from PREFIX/+/frame\n"
+    "                        of an MQTT broker (mqtts:// with TLS), each with the message's\n"
+    "                        time as its time stamp; a frame whose payload equals one that\n"
+    "                        arrived in the last 10 minutes is merged into it, and its line\n"
+    "                        carries \"station\", the station that delivered it first. A\n"
+    "                        summary of the stations ends the run; beside --record FILE,\n"
+    "                        FILE.stations.csv (without .kss) gets slot;time;stations\n"
     "\n"
     "Options:\n"
     "  --record FILE  append every frame received to FILE, a KISS capture with time-stamp\n"
@@ -84,6 +94,19 @@ constexpr const char* LiveUsageText =
     "                 a 5xx answer, no answer within 10 s or a lost connection is tried again\n"
     "                 later, a 4xx answer sets the frame aside (shown and counted); frames\n"
     "                 left by an earlier session are sent first; one session per queue file\n"
+    "  --mqtt-url mqtt://HOST[:PORT]/PREFIX\n"
+    "                 also publish each frame to an MQTT broker (port 1883; mqtts:// for TLS\n"
+    "                 with the system's CA certificates, port 8883): PREFIX/NAME/frame holds\n"
+    "                 {\"station\",\"time\",\"frame\"} with the AX.25 frame as received in hex,\n"
+    "                 PREFIX/NAME/tlm the JSON line with \"station\" added, PREFIX/NAME/status\n"
+    "                 online or offline (retained; offline is the will when the station\n"
+    "                 vanishes). User name and password from MQTT_USERNAME and MQTT_PASSWORD.\n"
+    "                 While the broker is down up to 100000 messages wait; those beyond are\n"
+    "                 dropped and counted. At the end the broker gets up to 10 s to\n"
+    "                 acknowledge what is queued\n"
+    "  --station NAME the station's call sign, required with --mqtt-url and --sids-url: letters,\n"
+    "                 digits, - and _ only (DL1ABC/P is written DL1ABC-P)\n"
+    "  --mqtt-qos 0|1 the MQTT quality of service of frame and tlm messages (default 1)\n"
     "\n"
     "The recording is created when the first frame arrives; a FIFO is refused. Reception and\n"
     "recording never wait for standard output: lines its reader does not take yet wait in a\n"
@@ -94,9 +117,10 @@ constexpr const char* LiveUsageText =
     "1 the source could not be opened or connected (with --once, or never before a signal), a\n"
     "serial device went away, the recording or the output could not be written, JSON lines\n"
     "were lost to a standard output that was not read, points were not written to the\n"
-    "database, the limits file had a bad row, limit events were not written, or frames were\n"
-    "refused by the SiDS server, dropped, or their forwarding stopped (frames still queued at\n"
-    "the end are no failure); 2 a usage error.\n";
+    "database, messages were not published to the broker, the limits file had a bad row,\n"
+    "limit events were not written, or frames were refused by the SiDS server, dropped, or\n"
+    "their forwarding stopped (frames still queued at the end are no failure); 2 a usage\n"
+    "error.\n";
 
 // Turns SIGINT, SIGTERM and SIGHUP into an event of the loop, so that the recording is closed
 // cleanly: the signals are blocked and read from a signalfd while the command runs. One that the
@@ -383,7 +407,12 @@ public:
             std::string* lines = m_out.Room();
             if (lines == nullptr)
                 return;
+            const std::size_t lineStart = lines->size();
             app::AppendJsonLine(*lines, number, frame);
+            // A frame from the station network names the station that delivered it first.
+            const auto stations = m_receiver.FrameStations();
+            if (!stations.empty())
+                lines->insert(lineStart + 1, "\"station\":\"" + stations.front() + "\",");
             // A long burst goes out in pieces that stay in the processor's cache. A reader on
             // another core takes them as they come, so another piece is offered even while the
             // pipe was full a moment ago: waiting for the loop to say it has room would let a
@@ -422,6 +451,17 @@ public:
         return true;
     }
 
+    // Publishes every frame to an MQTT broker too, as received and decoded. A broker that is down
+    // stops neither reception nor recording: the messages wait in a bounded queue.
+    void AddMqtt(std::unique_ptr<LiveMqtt> mqtt) {
+        m_mqtt = std::move(mqtt);
+        m_receiver.SetFrameBytesHandler(
+            [this](std::span<const std::uint8_t> bytes) { m_frameBytes = bytes; });
+        m_outputs.push_back([this](int number, const model::TelemetryFrame& frame) {
+            m_mqtt->Take(number, frame, m_frameBytes);
+        });
+    }
+
     // Runs until the source ends or a termination signal arrives; returns the exit status.
     int Run() {
         TerminationSignals termination([this] {
@@ -441,10 +481,12 @@ public:
         }
         const bool databaseWritten = !m_database || m_database->Finish();
         const bool framesForwarded = !m_sids || m_sids->Finish();
+        const bool published = !m_mqtt || m_mqtt->Finish();
+        ReportStations();
         const bool linesLost = ReportLostLines();
         const bool eventsLost = ReportLostEvents();
         if (m_outputFailed || m_recordingFailed || linesLost || eventsLost || !databaseWritten ||
-            !framesForwarded)
+            !framesForwarded || !published)
             return Failure;
         // Ended by a signal: a success once the source was reached.
         if (m_stoppedBySignal)
@@ -478,6 +520,20 @@ private:
         } else if (m_draining && m_out.Waiting() == 0) {
             m_loop.quit();
         }
+    }
+
+    // From the station network: who delivered what.
+    void ReportStations() {
+        if (m_receiver.Source().kind != live::SourceSpec::Kind::Mqtt)
+            return;
+        for (const auto& count : m_receiver.StationCounts()) {
+            std::fprintf(m_err,
+                         "orvella-decode: station %s: %lld frames first, %lld copies of frames "
+                         "already shown\n",
+                         count.Station.c_str(), count.First, count.Copies);
+        }
+        std::fprintf(m_err, "orvella-decode: %lld duplicates merged\n",
+                     m_receiver.DuplicatesMerged());
     }
 
     // Lines that standard output's reader never got: said, and the run is no success.
@@ -557,6 +613,8 @@ private:
     std::unique_ptr<EventsOutput> m_eventsOut;
     std::vector<app::LimitEvent> m_events;  // those of the frame being handed on
     std::unique_ptr<LiveSids> m_sids;
+    std::unique_ptr<LiveMqtt> m_mqtt;
+    std::span<const std::uint8_t> m_frameBytes;  // of the frame being handed on
     long long m_frameNumber = 0;
     std::size_t m_nextPieceAt = LinesPiece;  // the lines waiting when the next piece is offered
     bool m_draining = false;
@@ -633,6 +691,12 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
             return UsageError;
         if (!session.AddSids(*options, *url))
             return Failure;
+    }
+    if (!options->MqttUrl.empty()) {
+        auto mqtt = LiveMqtt::Create(*options, err);
+        if (!mqtt)
+            return UsageError;
+        session.AddMqtt(std::move(mqtt));
     }
     const int status = session.Run();
     return limitsProblems && status == Success ? Failure : status;

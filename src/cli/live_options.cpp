@@ -1,5 +1,6 @@
 #include "cli/live_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/station_place.h"
@@ -24,10 +25,25 @@ std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
                "frame under them";
     if (options.SidsUrl.empty() && (!options.NoradId.empty() || !options.Latitude.empty()))
         return "--norad-id and --locator go with --sids-url, which is not given";
+    if (!options.MqttUrl.empty() && options.Station.empty())
+        return "--mqtt-url publishes under the station's name: give it with --station";
+    if (options.MqttUrl.empty() && options.SidsUrl.empty() && !options.Station.empty())
+        return "--station names the station for --sids-url or --mqtt-url, which is not given";
     return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<std::string> StationNameProblem(std::string_view name) {
+    if (name.empty())
+        return "--station takes the station's call sign";
+    if (!app::IsStationName(name)) {
+        return "the station name '" + std::string(name) +
+               "' may hold letters, digits, '-' and '_' only ('/', '+', '#' and blanks are "
+               "the syntax of MQTT topics): write DL1ABC/P as DL1ABC-P";
+    }
+    return std::nullopt;
+}
 
 std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text) {
     long long count = 0;
@@ -122,7 +138,8 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             if (!name || !app::IsStationName(*name)) {
                 problem =
                     "--station takes a name of letters, digits, '-' and '_' only (no "
-                    "'/', '+', '#' or blanks)" +
+                    "'/', '+', '#' or blanks, which are the syntax of MQTT topics: write DL1ABC/P "
+                    "as DL1ABC-P)" +
                     (name ? ", not '" + *name + "'" : std::string());
                 return std::nullopt;
             }
@@ -139,6 +156,20 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             }
             options.Latitude = place->first;
             options.Longitude = place->second;
+        } else if (word == "--mqtt-url") {
+            const auto url = words.Value();
+            if (!url || url->empty()) {
+                problem = "--mqtt-url takes a broker's address: mqtt://HOST[:PORT]/PREFIX";
+                return std::nullopt;
+            }
+            options.MqttUrl = *url;
+        } else if (word == "--mqtt-qos") {
+            const auto qos = words.Value();
+            if (!qos || (*qos != "0" && *qos != "1")) {
+                problem = "--mqtt-qos takes 0 or 1";
+                return std::nullopt;
+            }
+            options.MqttQos = *qos == "1" ? 1 : 0;
         } else if (!word.empty() && word[0] == '-') {
             problem = "unknown option '" + word + "'";
             return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvella::cli {
@@ -26,7 +27,13 @@ struct LiveOptions {
     std::string Station;
     std::string Latitude;   // "49.73145N": the digits as given, and the hemisphere
     std::string Longitude;  // "8.95564W"
+    std::string MqttUrl;    // --mqtt-url: the broker frames are published to
+    int MqttQos = 1;        // --mqtt-qos: of the frame and tlm messages
 };
+
+// A station's name becomes a level of MQTT topics: letters, digits, '-' and '_' only, since '/',
+// '+', '#' and blanks are the syntax of topics. The problem, or nothing for a good name.
+std::optional<std::string> StationNameProblem(std::string_view name);
 
 // "15" (minutes), "90s", "15m", "2h"; nothing for any other text.
 std::optional<std::chrono::milliseconds> ParseDuration(const std::string& text);

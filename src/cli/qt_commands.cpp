@@ -24,7 +24,7 @@ constexpr const char* PlotProgram = "orvella-decode-plot";
 }  // namespace
 
 bool IsQtCommand(const std::string& command) {
-    return command == "live" || command == "plot";
+    return command == "live" || command == "publish" || command == "plot";
 }
 
 std::vector<std::string> WithoutOption(std::vector<std::string> args, std::size_t valueIndex) {

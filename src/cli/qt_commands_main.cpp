@@ -11,6 +11,7 @@
 #include "cli/cli.h"
 #include "cli/database_export.h"
 #include "cli/live_command.h"
+#include "cli/live_mqtt.h"
 #include "cli/qt_commands.h"
 
 namespace {
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     args = WithInfluxUrl(std::move(args));
     if (!args.empty() && args.front() == "live")
         return orvella::cli::RunLiveCommand(args, stdout, stderr);
+    if (!args.empty() && args.front() == "publish")
+        return orvella::cli::RunPublishCommand(args, stdout, stderr);
     return orvella::cli::RunCliInProcess(args, decimalSign, stdout, stderr,
                                          orvella::cli::RunToDatabase);
 }

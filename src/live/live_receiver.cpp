@@ -4,11 +4,14 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "input/kiss_recorder.h"
 #include "input/live_frames.h"
 #include "input/recording_series.h"
+#include "live/mqtt_client.h"
+#include "live/network_frames.h"
 
 namespace orvella::live {
 
@@ -68,6 +73,9 @@ struct LiveReceiver::Impl {
     void Stop();
     void Connect();
     void OpenSerial();
+    void StartNetwork();
+    void OnNetworkMessage(std::string_view topic, std::string_view payload);
+    void WriteStationsRow(const std::string& row, const std::vector<std::string>& stations);
     void OnConnected();
     void LoseConnection(const QString& reason);
     void ReadAvailable(QIODevice& device);
@@ -95,6 +103,7 @@ struct LiveReceiver::Impl {
     bool recordingWanted = false;
 
     input::KissDeframer deframer;
+    std::function<void(std::span<const std::uint8_t>)> frameBytesHandler;
     input::LiveFrameHandler frames;
     input::KissRecorder recorder;
     // With a recording folder: decides when the recorder moves on to a new file.
@@ -103,6 +112,12 @@ struct LiveReceiver::Impl {
     std::vector<QString> seriesProblems;
     std::vector<QString> seriesFilesStarted;
 
+    std::unique_ptr<MqttClient> network;
+    NetworkDuplicates duplicates;
+    std::vector<std::uint8_t> networkFrame;  // of the message being handled, for the stations
+    // Beside a network session's recording: slot;time;stations of each frame, written once no
+    // more copies of it are taken.
+    std::unique_ptr<std::ofstream> stationsCsv;
     QTcpSocket* tcp = nullptr;
     QSerialPort* serial = nullptr;
     QTimer reconnectTimer;
@@ -147,6 +162,10 @@ void LiveReceiver::Impl::Start() {
         OpenSerial();
         return;
     }
+    if (source.kind == SourceSpec::Kind::Mqtt) {
+        StartNetwork();
+        return;
+    }
     tcp = new QTcpSocket(&q);
     tcp->setReadBufferSize(SocketBufferLimit);
     QObject::connect(tcp, &QTcpSocket::connected, &q, [this] { OnConnected(); });
@@ -169,6 +188,81 @@ void LiveReceiver::Impl::OnConnected() {
     connected = true;
     retrySeconds = FirstRetrySeconds;
     SetState(QStringLiteral("connected"));
+}
+
+// Every station's frames from the broker, each through the live frame handling as if a TNC had
+// sent the message's time as a time-stamp record before it; a copy of a frame that arrived
+// already is merged into it and goes no further.
+void LiveReceiver::Impl::StartNetwork() {
+    std::string problem;
+    MqttClient::Options options;
+    options.Address = *ParseMqttUrl(source.url.toStdString(), problem);
+    if (const char* user = std::getenv("MQTT_USERNAME"))
+        options.UserName = user;
+    if (const char* password = std::getenv("MQTT_PASSWORD"))
+        options.Password = password;
+    const std::string filter = options.Address.Prefix + "/+/frame";
+    network = std::make_unique<MqttClient>(std::move(options), [this](const std::string& text) {
+        if (finished)
+            return;
+        connected = network && network->IsConnected();
+        SetState(QString::fromStdString(text));
+    });
+    if (!recordingPath.isEmpty())
+        duplicates.OnSettled(
+            [this](const std::string& row, const std::vector<std::string>& stations) {
+                WriteStationsRow(row, stations);
+            });
+    network->Subscribe(filter, [this](std::string_view topic, std::string_view payload) {
+        OnNetworkMessage(topic, payload);
+    });
+    network->Start();
+}
+
+void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_view payload) {
+    if (finished)
+        return;
+    auto frame = ParseNetworkFrame(topic, payload);
+    if (!frame)
+        return;
+    const std::string row =
+        std::to_string(telemetryFrames + 1) + ";" +
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(frame->TimeMs), Qt::UTC)
+            .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
+            .toStdString();
+    if (frame->Kiss.size() == input::TelemetryFrameLength &&
+        !duplicates.TakeFirst(frame->Kiss, frame->Station,
+                              static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()), row))
+        return;
+    std::uint8_t record[9] = {input::TimestampRecordKind};
+    for (int i = 0; i < 8; ++i)
+        record[1 + i] = static_cast<std::uint8_t>(frame->TimeMs >> (56 - 8 * i));
+    OnFrame(record, sizeof record);
+    OnFrame(frame->Kiss, frame->Kiss.size());
+    FlushRecording();
+    SignalSeriesChanges();
+    networkFrame = std::move(frame->Kiss);
+    HandOnTelemetry();
+    networkFrame.clear();
+}
+
+void LiveReceiver::Impl::WriteStationsRow(const std::string& row,
+                                          const std::vector<std::string>& stations) {
+    if (!stationsCsv) {
+        QString path = recordingPath;
+        if (path.endsWith(QLatin1String(".kss"), Qt::CaseInsensitive))
+            path.chop(4);
+        path += QLatin1String(".stations.csv");
+        const bool exists = QFileInfo::exists(path);
+        stationsCsv = std::make_unique<std::ofstream>(path.toStdString(), std::ios::app);
+        if (!exists)
+            *stationsCsv << "slot;time;stations\n";
+    }
+    *stationsCsv << row << ';';
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        *stationsCsv << (i > 0 ? "," : "") << stations[i];
+    *stationsCsv << '\n';
+    stationsCsv->flush();
 }
 
 void LiveReceiver::Impl::OpenSerial() {
@@ -249,6 +343,8 @@ void LiveReceiver::Impl::HandOnTelemetry() {
             batchFrames.data() + i * input::TelemetryFrameLength, input::TelemetryFrameLength);
         if (rawFrameObserver)
             rawFrameObserver(frame.subspan(1), batchStamps[i], batchReceivedMs[i]);
+        if (frameBytesHandler)
+            frameBytesHandler(frame);
         sink.Take(frames.Decode(frame, batchStamps[i]));
     }
     batchFrames.clear();
@@ -370,6 +466,10 @@ void LiveReceiver::Impl::Stop() {
         tcp->abort();
     if (serial)
         serial->close();
+    duplicates.Close();
+    // Stop() may come from the sink, within the client's own call: it goes once that returned.
+    if (network)
+        network.release()->deleteLater();
     deframer.Discard();
     batchCount = 0;
     batchFrames.clear();
@@ -384,6 +484,7 @@ LiveReceiver::LiveReceiver(SourceSpec source, QString recordingPath, model::Fram
 LiveReceiver::~LiveReceiver() {
     m_impl->finished = true;
     m_impl->destroying = true;
+    m_impl->duplicates.Close();
     m_impl->CloseRecording();
 }
 
@@ -419,6 +520,11 @@ bool LiveReceiver::IsConnected() const {
     return m_impl->connected;
 }
 
+void LiveReceiver::SetFrameBytesHandler(
+    std::function<void(std::span<const std::uint8_t>)> handler) {
+    m_impl->frameBytesHandler = std::move(handler);
+}
+
 qint64 LiveReceiver::TelemetryFramesReceived() const {
     return m_impl->telemetryFrames;
 }
@@ -431,6 +537,23 @@ QDateTime LiveReceiver::LastFrameTime() const {
     if (m_impl->lastFrameMs < 0)
         return {};
     return QDateTime::fromMSecsSinceEpoch(m_impl->lastFrameMs, Qt::UTC);
+}
+
+std::vector<std::string> LiveReceiver::FrameStations() const {
+    if (m_impl->networkFrame.empty())
+        return {};
+    return m_impl->duplicates.Stations(m_impl->networkFrame);
+}
+
+std::vector<LiveReceiver::StationCount> LiveReceiver::StationCounts() const {
+    std::vector<StationCount> counts;
+    for (const auto& count : m_impl->duplicates.Counts())
+        counts.push_back({count.Station, count.First, count.Copies});
+    return counts;
+}
+
+long long LiveReceiver::DuplicatesMerged() const {
+    return m_impl->duplicates.Duplicates();
 }
 
 bool LiveReceiver::IsRecording() const {

@@ -18,20 +18,24 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/frame_sink.h"
 
 namespace orvella::live {
 
-// "tcp:HOST:PORT" or "serial:PATH[:BAUD]" (BAUD default 9600).
+// "tcp:HOST:PORT", "serial:PATH[:BAUD]" (BAUD default 9600), or the station network
+// "mqtt://HOST[:PORT]/PREFIX" (mqtts:// with TLS).
 struct SourceSpec {
-    enum class Kind { Tcp, Serial };
+    enum class Kind { Tcp, Serial, Mqtt };
     Kind kind = Kind::Tcp;
     QString host;
     quint16 port = 0;
     QString device;
     qint32 baud = 9600;
+    QString url;  // of the network
 
     // "localhost:8001", "/dev/ttyUSB0 at 9600 baud": for the status line and messages.
     QString Describe() const;
@@ -74,6 +78,9 @@ public:
     using RawFrameObserver = std::function<void(std::span<const std::uint8_t> ax25,
                                                 std::string_view timestamp, qint64 receivedMs)>;
     void SetRawFrameObserver(RawFrameObserver observer);
+    // Gets each telemetry frame's bytes as received (the KISS command byte first) just before
+    // the sink takes the frame, for outputs that pass the frame on as it is (MQTT).
+    void SetFrameBytesHandler(std::function<void(std::span<const std::uint8_t>)> handler);
 
     const SourceSpec& Source() const;
     // "connecting", "connected", "connection lost: REASON, retrying in N s", "cannot connect:
@@ -86,6 +93,16 @@ public:
     // Every frame the source delivered, telemetry or not (time-stamp records excluded).
     qint64 FramesReceived() const;
     QDateTime LastFrameTime() const;  // invalid before the first frame
+    // From the station network: the station that delivered the frame being handed to the sink
+    // first, then those whose copies came later (so far); empty for a TNC.
+    std::vector<std::string> FrameStations() const;
+    struct StationCount {
+        std::string Station;
+        long long First = 0;   // frames it was first to deliver
+        long long Copies = 0;  // copies it sent of frames already shown
+    };
+    std::vector<StationCount> StationCounts() const;
+    long long DuplicatesMerged() const;
     // Whether frames are being recorded (false without a recording, after it failed, and once
     // the receiver finished).
     bool IsRecording() const;

@@ -1,6 +1,7 @@
 #include <QStringList>
 
 #include "live/live_receiver.h"
+#include "live/mqtt_client.h"
 
 namespace orvella::live {
 
@@ -57,6 +58,8 @@ std::optional<SourceSpec> ParseSerial(const QString& rest, QString* problem) {
 }  // namespace
 
 QString SourceSpec::Describe() const {
+    if (kind == Kind::Mqtt)
+        return url;
     if (kind == Kind::Serial)
         return QStringLiteral("%1 at %2 baud").arg(device).arg(baud);
     if (host.contains(QLatin1Char(':')))
@@ -69,8 +72,17 @@ std::optional<SourceSpec> ParseSourceSpec(const QString& text, QString* problem)
         return ParseTcp(text.mid(4), problem);
     if (text.startsWith(QLatin1String("serial:")))
         return ParseSerial(text.mid(7), problem);
-    return Problem(problem, QStringLiteral("a source is tcp:HOST:PORT or serial:DEVICE[:BAUD], "
-                                           "not '%1'")
+    if (text.startsWith(QLatin1String("mqtt://")) || text.startsWith(QLatin1String("mqtts://"))) {
+        std::string mqttProblem;
+        if (!ParseMqttUrl(text.toStdString(), mqttProblem))
+            return Problem(problem, QString::fromStdString(mqttProblem));
+        SourceSpec spec;
+        spec.kind = SourceSpec::Kind::Mqtt;
+        spec.url = text;
+        return spec;
+    }
+    return Problem(problem, QStringLiteral("a source is tcp:HOST:PORT, serial:DEVICE[:BAUD] or "
+                                           "mqtt://HOST[:PORT]/PREFIX, not '%1'")
                                 .arg(text));
 }
 

@@ -44,7 +44,7 @@ inline constexpr int DefaultStaleSeconds = 60;
 struct ConnectRequest {
     QString Source;
     QString RecordingPath;
-    SidsChoices Sids;
+    SidsChoices Sids = {};
     int StaleSeconds = DefaultStaleSeconds;
 };
 
@@ -72,7 +72,7 @@ struct ConnectionChoices {
     QString Device = QStringLiteral("/dev/ttyUSB0");
     qint32 Baud = live::DefaultBaud;
     QString RecordingFolder;  // empty: DefaultRecordingFolder()
-    SidsChoices Sids;
+    SidsChoices Sids = {};
     int StaleSeconds = DefaultStaleSeconds;
 
     // "tcp:HOST:PORT" or "serial:PATH:BAUD".

@@ -3,7 +3,9 @@
 # frames on its KISS port) into an audio file, a second one demodulates that audio from its
 # standard input and serves the frames on its KISS port, and `orvella-decode live --once`,
 # connected before the audio flows, must print every telemetry frame with the values that
-# `orvella-decode jsonl` gives for the same frames read from a file.
+# `orvella-decode jsonl` gives for the same frames read from a file. Where mosquitto is installed,
+# that station also publishes to a broker, a second station publishes its capture of the same
+# pass, and a subscriber on the network must show every frame once, as the first station's.
 #
 # Usage: direwolf_end_to_end.sh ORVELLA_DECODE MAKE_SAMPLES BAUD FRAMES WORK_FOLDER
 # Everything runs in a private network namespace with only loopback, so the fixed KISS ports
@@ -89,8 +91,22 @@ pids+=($receiver)
 exec 4> audio.fifo
 wait_for_port 8002 20 || fail "the receiving direwolf does not listen"
 
+# The station network: a broker, and a subscriber that shows what the stations publish.
+network=()
+if command -v mosquitto >/dev/null || [ -x /usr/sbin/mosquitto ]; then
+  { echo "listener 1883 127.0.0.1"; echo "allow_anonymous true"; [ "$(id -u)" = 0 ] && echo "user root"; } > broker.conf
+  PATH=$PATH:/usr/sbin mosquitto -c broker.conf > broker.log 2>&1 4>&- &
+  pids+=($!)
+  wait_for_port 1883 20 || fail "mosquitto does not listen"
+  "$decoder" live mqtt://127.0.0.1:1883/orvella > network.jsonl 2> network.err 4>&- &
+  network_pid=$!
+  pids+=($network_pid)
+  for _ in $(seq 100); do grep -q ': connected to' network.err && break; sleep 0.1; done
+  network=(--mqtt-url mqtt://127.0.0.1:1883/orvella --station DW1RX)
+fi
+
 # Without the audio pipe: the receiver sees the end of its input only when every writer closed it.
-"$decoder" live tcp:127.0.0.1:8002 --once --record live.kss > live.jsonl 2> live.err 4>&- &
+"$decoder" live tcp:127.0.0.1:8002 --once --record live.kss "${network[@]}" > live.jsonl 2> live.err 4>&- &
 decoder_pid=$!
 pids+=($decoder_pid)
 for _ in $(seq 100); do grep -q ': connected$' live.err && break; sleep 0.1; done
@@ -117,4 +133,20 @@ fi
 # The recording reads back as the same frames, with the time stamps that were printed.
 "$decoder" jsonl live.kss > recorded.jsonl
 diff live.jsonl recorded.jsonl > /dev/null || fail "the recording does not read back as printed"
+
+# A second station publishes the capture it recorded of the same pass: every frame shown once,
+# as the Dire Wolf station's, with the values decoded from the file.
+if [ ${#network[@]} -gt 0 ]; then
+  "$decoder" publish --mqtt-url mqtt://127.0.0.1:1883/orvella --station DL2ND frames.kss \
+    2> publish.err || fail "publish failed: $(cat publish.err)"
+  for _ in $(seq 50); do grep -q . network.jsonl && [ "$(wc -l < network.jsonl)" -ge "$frames" ] && break; sleep 0.1; done
+  sleep 0.5
+  kill -TERM "$network_pid"
+  wait "$network_pid" || fail "the network subscriber failed: $(tail -n 5 network.err)"
+  grep -q "station DL2ND: 0 frames first, $frames copies" network.err ||
+    fail "the second station's copies were not merged: $(tail -n 4 network.err)"
+  if ! diff <(strip live.jsonl) <(strip network.jsonl | sed 's/^{"station":"DW1RX",/{/') > network.diff; then
+    fail "the network shows other frames than the station: $(head -c 300 network.diff)"
+  fi
+fi
 echo "all $frames telemetry frames received at $baud baud"

@@ -1,0 +1,73 @@
+#pragma once
+// Frames from the station network: the messages of PREFIX/STATION/frame read back into KISS
+// frames with their time, and the copies of one frame that several stations heard merged into
+// one, attributed to the station that delivered it first.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvella::live {
+
+struct NetworkFrame {
+    std::string Station;
+    std::uint64_t TimeMs = 0;        // since 1970, UTC
+    std::vector<std::uint8_t> Kiss;  // the KISS data frame: command byte 0, then the AX.25 frame
+};
+
+// The frame of a message on PREFIX/STATION/frame, or nothing for a message that is not one
+// (another topic, no JSON of ours, no time, hex that is not hex).
+std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::string_view payload);
+
+// Copies of one frame: a payload that arrived within Window of the first copy is the same
+// frame heard by another station.
+class NetworkDuplicates {
+public:
+    static constexpr std::uint64_t WindowMs = 10 * 60 * 1000;
+
+    struct StationCount {
+        std::string Station;
+        long long First = 0;   // frames it was first to deliver
+        long long Copies = 0;  // copies of frames already shown
+    };
+
+    // Gets each frame once no more copies are taken for it (after the window, or at Close()):
+    // the row given with its first copy, and its stations, the first one first.
+    using Settled =
+        std::function<void(const std::string& row, const std::vector<std::string>& stations)>;
+    void OnSettled(Settled settled) { m_settled = std::move(settled); }
+
+    // Whether kiss (a telemetry frame) is the first copy of its payload; a later copy adds its
+    // station to the first one's. nowMs is the arrival time; row is kept for OnSettled.
+    bool TakeFirst(const std::vector<std::uint8_t>& kiss, const std::string& station,
+                   std::uint64_t nowMs, std::string row = {});
+    // Settles every frame still taking copies.
+    void Close();
+    // The stations that delivered the payload of kiss, the first one first.
+    std::vector<std::string> Stations(const std::vector<std::uint8_t>& kiss) const;
+
+    const std::vector<StationCount>& Counts() const { return m_counts; }
+    long long Duplicates() const { return m_duplicates; }
+
+private:
+    struct Seen {
+        std::uint64_t ArrivedMs = 0;
+        std::vector<std::string> Stations;
+        std::string Row;
+    };
+    StationCount& CountOf(const std::string& station);
+    void Forget(std::uint64_t nowMs);
+
+    std::unordered_map<std::string, Seen> m_seen;               // by payload bytes
+    std::deque<std::pair<std::uint64_t, std::string>> m_order;  // arrival, payload
+    std::vector<StationCount> m_counts;
+    long long m_duplicates = 0;
+    Settled m_settled;
+};
+
+}  // namespace orvella::live

@@ -1,0 +1,425 @@
+// orvella-decode live publishing to a real broker (Debian's mosquitto on 127.0.0.1), watched with
+// mosquitto_sub: the documented topics and JSON, the retained status and the will, a broker that
+// goes away mid-pass, and credentials it refuses.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <functional>
+
+#include "input/kiss_deframer.h"
+#include "input/kiss_reader.h"
+
+#include "kiss_test_tnc.h"
+#include "test_broker.h"
+#include "test_support.h"
+
+using namespace orvella;
+using test::Bytes;
+using test::TestBroker;
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+Bytes Telemetry(int bootCounter) {
+    return test::TelemetryFrameBytes(
+        test::PayloadWithBootCounter(static_cast<std::uint16_t>(bootCounter)));
+}
+
+Bytes SampleBytes() {
+    const std::string sample = test::ReadFile(ORVELLA_SAMPLES "/orvella-pass.kss");
+    return Bytes(sample.begin(), sample.end());
+}
+
+// The AX.25 frames of the sample's telemetry (without the KISS command byte), in upper-case hex.
+QList<QByteArray> SampleFramesHex() {
+    QList<QByteArray> frames;
+    input::KissDeframer deframer([&](std::span<const std::uint8_t> frame, std::size_t length) {
+        if (length == input::TelemetryFrameLength && frame[0] == 0) {
+            frames << QByteArray(reinterpret_cast<const char*>(frame.data()) + 1,
+                                 static_cast<qsizetype>(length) - 1)
+                          .toHex()
+                          .toUpper();
+        }
+    });
+    const Bytes bytes = SampleBytes();
+    deframer.Push(bytes);
+    deframer.Finish();
+    return frames;
+}
+
+QList<QByteArray> Lines(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+QByteArray Jsonl(const QString& capture) {
+    QProcess decoder;
+    decoder.start(ORVELLA_DECODE, {"jsonl", capture});
+    decoder.waitForFinished(Timeout);
+    return decoder.readAllStandardOutput();
+}
+
+// A process whose output is collected as it comes: orvella-decode, or mosquitto_sub.
+struct Child {
+    Child(const QString& program, const QStringList& args,
+          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        process.setProcessEnvironment(environment);
+        process.start(program, args);
+        process.waitForStarted(Timeout);
+    }
+    ~Child() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(Timeout);
+        }
+    }
+    void Signal(int signal) { ::kill(static_cast<pid_t>(process.processId()), signal); }
+    bool WaitFor(const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                out += process.readAllStandardOutput();
+                err += process.readAllStandardError();
+                return done();
+            },
+            Timeout);
+    }
+    bool WaitForError(const char* text) {
+        return WaitFor([&] { return err.contains(text); });
+    }
+    bool WaitForLines(int count) {
+        return WaitFor([&] { return out.count('\n') >= count; });
+    }
+    int Finish() {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(Timeout))
+            return -1;
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QProcess process;
+    QByteArray out;
+    QByteArray err;
+};
+
+Child Live(const QStringList& args,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    return Child(ORVELLA_DECODE, QStringList{"live"} + args, environment);
+}
+
+// The retained status of station, as a client connecting now gets it.
+QByteArray RetainedStatus(const TestBroker& broker, const QString& station) {
+    QProcess sub;
+    sub.start("mosquitto_sub", broker.ClientArgs() + QStringList{"-C", "1", "-W", "5", "-t",
+                                                                 "orvella/" + station + "/status"});
+    sub.waitForFinished(Timeout);
+    return sub.readAllStandardOutput().trimmed();
+}
+
+// "18.03.2021 10:14:07.960 UTC" as "2021-03-18T10:14:07.960Z".
+QByteArray IsoOfStamp(const QString& stamp) {
+    QDateTime time = QDateTime::fromString(stamp.left(23), "dd.MM.yyyy HH:mm:ss.zzz");
+    time.setTimeZone(QTimeZone::utc());
+    return time.toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toUtf8();
+}
+
+}  // namespace
+
+class MqttCliTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        if (TestBroker::Program().isEmpty())
+            QSKIP("mosquitto is not installed");
+    }
+    void badAddressOrStationIsAUsageError_data();
+    void badAddressOrStationIsAUsageError();
+    void publishesEveryFrameAsReceivedAndDecoded();
+    void willSaysOfflineWhenTheStationVanishes();
+    void brokerRestartedMidPassLosesNothing();
+    void networkShowsEveryFrameOnceWithItsStations();
+    void publishedCaptureDecodesAsTheFileDoes();
+    void credentialsComeFromTheEnvironment_data();
+    void credentialsComeFromTheEnvironment();
+};
+
+void MqttCliTests::badAddressOrStationIsAUsageError_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString url = "mqtt://127.0.0.1:1/orvella";
+    QTest::newRow("no station") << QStringList{"--mqtt-url", url} << "give it with --station";
+    QTest::newRow("station without broker")
+        << QStringList{"--station", "DL1ABC"} << "--mqtt-url, which is not given";
+    for (const char* name : {"DL1ABC/P", "DL1+", "DL#1", "DL 1ABC", ""}) {
+        QTest::addRow("station '%s'", name)
+            << QStringList{"--mqtt-url", url, "--station", name} << "--station";
+    }
+    QTest::newRow("quality 2") << QStringList{"--mqtt-url", url,          "--station",
+                                              "A",          "--mqtt-qos", "2"}
+                               << "--mqtt-qos takes 0 or 1";
+    const QList<std::pair<const char*, const char*>> addresses = {
+        {"http://h/orvella", "mqtt:// or mqtts://"},
+        {"mqtt://h:0/orvella", "port"},
+        {"mqtt://h:1883", "topic prefix"},
+        {"mqtt://h/a/#", "topic prefix"},
+        {"mqtt:///orvella", "names no broker"},
+        {"mqtt://user:secret@h/orvella", "MQTT_USERNAME"},
+    };
+    for (const auto& [address, message] : addresses) {
+        QTest::addRow("address %s", address)
+            << QStringList{"--mqtt-url", address, "--station", "DL1ABC"} << message;
+    }
+}
+
+void MqttCliTests::badAddressOrStationIsAUsageError() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    Child live = Live(QStringList{"tcp:127.0.0.1:1"} + args);
+    QCOMPARE(live.Finish(), 2);
+    QVERIFY2(live.err.contains(message.toUtf8()), live.err.constData());
+    QVERIFY(!live.err.contains("secret"));
+}
+
+void MqttCliTests::publishesEveryFrameAsReceivedAndDecoded() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    Child sub("mosquitto_sub", broker.ClientArgs() + QStringList{"-v", "-t", "orvella/#"});
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    Child live = Live({tnc.Source(), "--once", "--mqtt-url", broker.Url(), "--station", "DL1ABC"});
+    QVERIFY(live.WaitForError("connected to mqtt://"));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    const Bytes sample = SampleBytes();
+    tnc.Send(sample, 4000);
+    QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, Timeout));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 0);
+    QVERIFY(sub.WaitFor([&] { return sub.out.contains("orvella/DL1ABC/status offline"); }));
+
+    const QList<QByteArray> jsonl = Lines(Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
+    const QList<QByteArray> hex = SampleFramesHex();
+    QCOMPARE(hex.size(), jsonl.size());
+    QList<QByteArray> frames;
+    QList<QByteArray> tlm;
+    QList<QByteArray> status;
+    for (const QByteArray& line : Lines(sub.out)) {
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray topic = line.left(space);
+        const QByteArray payload = line.mid(space + 1);
+        if (topic == "orvella/DL1ABC/frame")
+            frames << payload;
+        else if (topic == "orvella/DL1ABC/tlm")
+            tlm << payload;
+        else if (topic == "orvella/DL1ABC/status")
+            status << payload;
+        else
+            QFAIL("unexpected topic " + topic);
+    }
+    QCOMPARE(status, (QList<QByteArray>{"online", "offline"}));
+    QCOMPARE(frames.size(), jsonl.size());
+    QCOMPARE(tlm.size(), jsonl.size());
+    for (qsizetype i = 0; i < jsonl.size(); ++i) {
+        QByteArray expectedTlm = jsonl[i];
+        expectedTlm.insert(1, "\"station\":\"DL1ABC\",");
+        QCOMPARE(tlm[i], expectedTlm);
+        const qsizetype stampAt = jsonl[i].indexOf("\"timestamp\":\"") + 13;
+        const QString stamp = jsonl[i].mid(stampAt, jsonl[i].indexOf('"', stampAt) - stampAt);
+        QCOMPARE(frames[i], "{\"station\":\"DL1ABC\",\"time\":\"" + IsoOfStamp(stamp) +
+                                "\",\"frame\":\"" + hex[i] + "\"}");
+    }
+    QCOMPARE(RetainedStatus(broker, "DL1ABC"), QByteArray("offline"));
+}
+
+void MqttCliTests::willSaysOfflineWhenTheStationVanishes() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    Child live = Live({tnc.Source(), "--mqtt-url", broker.Url(), "--station", "OK2XYZ"});
+    QVERIFY(live.WaitForError("connected to mqtt://"));
+    QVERIFY(QTest::qWaitFor([&] { return RetainedStatus(broker, "OK2XYZ") == "online"; }, Timeout));
+    live.Signal(SIGKILL);
+    live.Finish();
+    QVERIFY(
+        QTest::qWaitFor([&] { return RetainedStatus(broker, "OK2XYZ") == "offline"; }, Timeout));
+}
+
+void MqttCliTests::brokerRestartedMidPassLosesNothing() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    // A subscriber with a session the broker keeps, as a network's collector has.
+    Child sub("mosquitto_sub",
+              broker.ClientArgs() +
+                  QStringList{"-v", "-q", "1", "-c", "-i", "collector", "-t", "orvella/+/frame"});
+    QVERIFY(sub.WaitFor([&] { return sub.process.state() == QProcess::Running; }));
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    Child live = Live({tnc.Source(), "--mqtt-url", broker.Url(), "--station", "DL1ABC"});
+    QVERIFY(live.WaitForError("connected to mqtt://"));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    test::KissStream first;
+    for (int boot = 1; boot <= 20; ++boot)
+        first.Frame(Telemetry(boot));
+    tnc.Send(first.Get());
+    QVERIFY(sub.WaitForLines(20));
+    broker.Stop();
+    test::KissStream second;
+    for (int boot = 21; boot <= 40; ++boot)
+        second.Frame(Telemetry(boot));
+    tnc.Send(second.Get());
+    QVERIFY(live.WaitForLines(40));  // reception goes on without the broker
+    QVERIFY(live.WaitForError("retrying in"));
+    QVERIFY(broker.Start());
+    QVERIFY2(sub.WaitForLines(40), sub.out.constData());
+    live.Signal(SIGTERM);
+    QCOMPARE(live.Finish(), 0);
+    QList<QByteArray> frames = Lines(sub.out);
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    QCOMPARE(frames.size(), 40);
+}
+
+QList<QByteArray> WithoutStationAndSlot(const QByteArray& lines) {
+    static const QRegularExpression prefix(
+        QStringLiteral("^\\{(\"station\":\"[A-Z0-9]+\",)?\"slot\":[0-9]+,"));
+    QList<QByteArray> result;
+    for (const QByteArray& line : Lines(lines))
+        result << QString::fromUtf8(line).remove(prefix).toUtf8();
+    return result;
+}
+
+void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("network.kss");
+    Child network = Live({broker.Url(), "--record", recording});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    test::KissTestTnc tncA;
+    test::KissTestTnc tncB;
+    QVERIFY(tncA.Listen());
+    QVERIFY(tncB.Listen());
+    Child stationA = Live({tncA.Source(), "--mqtt-url", broker.Url(), "--station", "DL1ABC"});
+    Child stationB = Live({tncB.Source(), "--mqtt-url", broker.Url(), "--station", "OK2XYZ"});
+    QVERIFY(stationA.WaitForError("connected to mqtt://"));
+    QVERIFY(stationB.WaitForError("connected to mqtt://"));
+    QVERIFY(QTest::qWaitFor([&] { return tncA.Connected() + tncB.Connected() == 2; }, Timeout));
+    // Frames 6 to 10 are heard by both stations; DL1ABC delivers them first.
+    test::KissStream first;
+    for (int boot = 1; boot <= 10; ++boot)
+        first.Frame(Telemetry(boot));
+    tncA.Send(first.Get());
+    QVERIFY(network.WaitForLines(10));
+    test::KissStream second;
+    for (int boot = 6; boot <= 15; ++boot)
+        second.Frame(Telemetry(boot));
+    tncB.Send(second.Get());
+    QVERIFY(network.WaitForLines(15));
+    QVERIFY(stationA.WaitForLines(10));
+    QVERIFY(stationB.WaitForLines(10));
+    QTest::qWait(300);  // time for a wrongly shown copy to arrive
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+
+    const QList<QByteArray> lines = Lines(network.out);
+    QCOMPARE(lines.size(), 15);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(lines[i].startsWith(i < 10 ? "{\"station\":\"DL1ABC\",\"slot\":"
+                                            : "{\"station\":\"OK2XYZ\",\"slot\":"),
+                 lines[i].constData());
+    }
+    // The values and times are those the stations decoded themselves.
+    const QList<QByteArray> fromA = WithoutStationAndSlot(stationA.out);
+    const QList<QByteArray> fromB = WithoutStationAndSlot(stationB.out);
+    QCOMPARE(WithoutStationAndSlot(network.out), fromA + fromB.mid(5));
+    QCOMPARE(WithoutStationAndSlot(Jsonl(recording)), fromA + fromB.mid(5));
+    QVERIFY2(network.err.contains("station DL1ABC: 10 frames first, 0 copies"),
+             network.err.constData());
+    QVERIFY(network.err.contains("station OK2XYZ: 5 frames first, 5 copies"));
+    QVERIFY(network.err.contains("5 duplicates merged"));
+    // Beside the recording: who heard what.
+    QFile stations(dir.filePath("network.stations.csv"));
+    QVERIFY(stations.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = Lines(stations.readAll());
+    QCOMPARE(rows.size(), 16);
+    QCOMPARE(rows[0], QByteArray("slot;time;stations"));
+    for (int slot = 1; slot <= 15; ++slot) {
+        const QList<QByteArray> fields = rows[slot].split(';');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields[0], QByteArray::number(slot));
+        const QByteArray& line = lines[slot - 1];
+        const qsizetype stampAt = line.indexOf("\"timestamp\":\"") + 13;
+        QCOMPARE(fields[1], IsoOfStamp(line.mid(stampAt, line.indexOf('"', stampAt) - stampAt)));
+        QCOMPARE(fields[2], QByteArray(slot <= 5    ? "DL1ABC"
+                                       : slot <= 10 ? "DL1ABC,OK2XYZ"
+                                                    : "OK2XYZ"));
+    }
+}
+
+void MqttCliTests::publishedCaptureDecodesAsTheFileDoes() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    Child network = Live({broker.Url()});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    Child publish(ORVELLA_DECODE, {"publish", "--mqtt-url", broker.Url(), "--station", "DL1ABC",
+                                   ORVELLA_SAMPLES "/orvella-pass.kss"});
+    QCOMPARE(publish.Finish(), 0);
+    const QList<QByteArray> expected =
+        WithoutStationAndSlot(Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
+    QVERIFY(network.WaitForLines(static_cast<int>(expected.size())));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    QCOMPARE(WithoutStationAndSlot(network.out), expected);
+}
+
+void MqttCliTests::credentialsComeFromTheEnvironment_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right") << "s3cret-right" << true;
+    QTest::newRow("wrong") << "s3cret-wrong" << false;
+}
+
+void MqttCliTests::credentialsComeFromTheEnvironment() {
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    TestBroker broker("station", "s3cret-right");
+    QVERIFY(broker.Start());
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MQTT_USERNAME", "station");
+    environment.insert("MQTT_PASSWORD", password);
+    Child live = Live({tnc.Source(), "--once", "--mqtt-url", broker.Url(), "--station", "DL1ABC"},
+                      environment);
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    if (accepted) {
+        QVERIFY(live.WaitForError("connected to mqtt://"));
+    } else {
+        QVERIFY(live.WaitForError("MQTT_USERNAME"));
+        QVERIFY2(live.err.contains("not authorised") || live.err.contains("user name or password"),
+                 live.err.constData());
+    }
+    tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
+    QVERIFY(live.WaitForLines(1));
+    tnc.Drop();
+    // A frame not published is no success, and is said.
+    QCOMPARE(live.Finish(), accepted ? 0 : 1);
+    QVERIFY(!live.err.contains(password.toUtf8()));
+    if (!accepted)
+        QVERIFY2(live.err.contains("were not published"), live.err.constData());
+}
+
+QTEST_GUILESS_MAIN(MqttCliTests)
+#include "mqtt_cli_tests.moc"

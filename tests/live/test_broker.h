@@ -1,0 +1,93 @@
+#pragma once
+// Debian's mosquitto as the broker of the MQTT tests: started with a configuration of its own in
+// a temporary folder, on a free port of 127.0.0.1, and stopped by its process id.
+
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace orvella::test {
+
+class TestBroker {
+public:
+    static QString Program() {
+        QString found = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+        if (found.isEmpty()) {
+            found = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
+                                                   {"/usr/sbin", "/usr/local/sbin"});
+        }
+        return found;
+    }
+
+    // Anonymous clients, or only user with password when user is given. The broker keeps its
+    // sessions across a restart (persistence), as a station network's broker does.
+    explicit TestBroker(const QString& user = {}, const QString& password = {}) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_port = probe.serverPort();
+        probe.close();
+        QByteArray config = "listener " + QByteArray::number(m_port) + " 127.0.0.1\n";
+        config += "persistence true\npersistence_location " + m_dir.path().toUtf8() + "/\n";
+        // Run as root, mosquitto would become the user mosquitto, who cannot read our folder.
+        if (::geteuid() == 0)
+            config += "user root\n";
+        if (user.isEmpty()) {
+            config += "allow_anonymous true\n";
+        } else {
+            const QString passwords = m_dir.filePath("passwords");
+            QProcess::execute("mosquitto_passwd", {"-c", "-b", passwords, user, password});
+            config += "allow_anonymous false\npassword_file " + passwords.toUtf8() + "\n";
+        }
+        QFile file(m_dir.filePath("mosquitto.conf"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(config);
+    }
+    ~TestBroker() { Stop(); }
+    TestBroker(const TestBroker&) = delete;
+    TestBroker& operator=(const TestBroker&) = delete;
+
+    // Starts the broker and waits until it takes connections.
+    bool Start() {
+        m_process.setProgram(Program());
+        m_process.setArguments({"-c", m_dir.filePath("mosquitto.conf")});
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, m_port);
+                return socket.waitForConnected(200);
+            },
+            10000);
+    }
+    // Stops the broker by its process id; it saves its sessions first.
+    void Stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        m_process.waitForFinished(10000);
+    }
+
+    quint16 Port() const { return m_port; }
+    QString Url(const QString& prefix = QStringLiteral("orvella")) const {
+        return QStringLiteral("mqtt://127.0.0.1:%1/%2").arg(m_port).arg(prefix);
+    }
+    QStringList ClientArgs() const { return {"-h", "127.0.0.1", "-p", QString::number(m_port)}; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+}  // namespace orvella::test
