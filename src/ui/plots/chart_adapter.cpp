@@ -3,23 +3,25 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QTemporaryFile>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
+#include "app/output_sink.h"
 #include "ui/plots/chart_keys.h"
 
 namespace orvella::ui {
@@ -41,6 +43,8 @@ constexpr double FewestVisibleRows = 4;
 const QColor CursorColor(200, 30, 30);
 // A click that moves less than this is a click, not a drag of the view.
 constexpr int ClickSlackPixels = 4;
+// The chart's own context menu entries (save, copy, reset); the owner's follow after a separator.
+constexpr qsizetype ChartMenuActions = 3;
 
 // Leaves out the labels of ticks whose text would reach right of endX (no limit when 0).
 void BlankLabelsBeyond(const QCPAxis& axis, int endX, const QVector<double>& ticks,
@@ -732,6 +736,7 @@ void ChartAdapter::BuildContextMenu() {
     reset->setObjectName(QStringLiteral("ResetZoom"));
     connect(reset, &QAction::triggered, this, [this] { ResetZoom(); });
     m_menuActions = {save, copy, reset};
+    Q_ASSERT(m_menuActions.size() == ChartMenuActions);
 }
 
 void ChartAdapter::AddMenuAction(QAction* action) {
@@ -743,7 +748,7 @@ void ChartAdapter::ShowContextMenu(const QPoint& position) {
     // A popup is a window of its own and would not take the chart's font by itself.
     menu.setFont(font());
     for (qsizetype i = 0; i < m_menuActions.size(); ++i) {
-        if (i == 3)
+        if (i == ChartMenuActions)
             menu.addSeparator();
         menu.addAction(m_menuActions[i]);
     }
@@ -774,45 +779,70 @@ QString ChartAdapter::SaveChart(const QString& path) {
         suffix != QLatin1String("svg"))
         return QStringLiteral("cannot save %1: the name must end in .png, .pdf or .svg").arg(path);
     Redraw();
-    // The picture goes under a temporary name beside the target first, so a failure destroys
-    // no existing file.
-    QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.chart-XXXXXX.") +
-                        suffix);
-    if (!part.open())
-        return QStringLiteral("cannot save %1: %2").arg(path, part.errorString());
-    const QString partName = part.fileName();
-    part.close();
+    const std::optional<QByteArray> picture = RenderChartFile(suffix);
+    if (!picture || picture->isEmpty())
+        return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
+    // Written as the exports are: under a temporary name beside the target, flushed to disk and
+    // renamed into place, so a failure destroys no existing file.
+    app::AtomicFileSink sink(QFile::encodeName(path).toStdString());
+    std::optional<std::string> problem = sink.OpenError();
+    if (!problem) {
+        sink.Write(
+            std::string_view(picture->constData(), static_cast<std::size_t>(picture->size())));
+        problem = sink.Commit();
+    }
+    if (problem)
+        return QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(*problem));
+    return {};
+}
+
+std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
     // The chart's own size: the plot inside takes it only once the chart is laid out.
     const int width = this->width();
     const int height = this->height();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     bool written = false;
     if (suffix == QLatin1String("png")) {
-        written = m_plot->savePng(partName, width, height);
+        QImage image = m_plot->toPixmap(width, height).toImage();
+        // 96 dots per inch, as the plot's own PNG export marks its pictures.
+        constexpr int DotsPerMeter = static_cast<int>(96 / 0.0254);
+        image.setDotsPerMeterX(DotsPerMeter);
+        image.setDotsPerMeterY(DotsPerMeter);
+        written = image.save(&buffer, "PNG");
     } else if (suffix == QLatin1String("pdf")) {
-        written = m_plot->savePdf(partName, width, height);
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(m_legendText);
+        // One page of the chart's size in points, without margins.
+        QPageLayout page(
+            QPageSize(QSize(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        page.setMode(QPageLayout::FullPageMode);
+        pdf.setPageLayout(page);
+        written = PaintChart(pdf, width, height);
     } else {
         QSvgGenerator svg;
-        svg.setFileName(partName);
+        svg.setOutputDevice(&buffer);
         svg.setSize(QSize(width, height));
         svg.setViewBox(QRect(0, 0, width, height));
         svg.setTitle(m_legendText);
-        QCPPainter painter;
-        written = painter.begin(&svg);
-        if (written) {
-            m_plot->toPainter(&painter, width, height);
-            written = painter.end();
-        }
+        written = PaintChart(svg, width, height);
     }
-    if (!written || QFileInfo(partName).size() == 0)
-        return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
-    if (std::rename(QFile::encodeName(partName).constData(), QFile::encodeName(path).constData()) !=
-        0)
-        return QStringLiteral("cannot save %1: %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    part.setAutoRemove(false);
-    QFile::setPermissions(
-        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return {};
+    if (!written)
+        return std::nullopt;
+    buffer.close();
+    return bytes;
+}
+
+bool ChartAdapter::PaintChart(QPaintDevice& device, int width, int height) {
+    QCPPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setWindow(0, 0, width, height);
+    m_plot->toPainter(&painter, width, height);
+    return painter.end();
 }
 
 void ChartAdapter::CopyChart() {

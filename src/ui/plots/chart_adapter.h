@@ -96,8 +96,8 @@ public:
 
     // Extra entries of the context menu, after the chart's own.
     void AddMenuAction(QAction* action);
-    // Writes the chart as PNG, PDF or SVG, chosen by path's extension, under a temporary name
-    // renamed into place. Returns why it failed, or an empty text.
+    // Writes the chart as PNG, PDF or SVG, chosen by path's extension, through the exports'
+    // atomic writer. Returns why it failed, or an empty text.
     QString SaveChart(const QString& path);
     void CopyChart();
     void ResetZoom();
@@ -124,6 +124,9 @@ private:
     void BuildContextMenu();
     void ShowContextMenu(const QPoint& position);
     void SaveWithDialog();
+    // The chart as the bytes of a PNG, PDF or SVG file; nothing when it could not be drawn.
+    std::optional<QByteArray> RenderChartFile(const QString& suffix);
+    bool PaintChart(QPaintDevice& device, int width, int height);
     void PlaceCursor();
     void ShowRowToolTip(QMouseEvent* event);
     double KeyOf(int row) const;
