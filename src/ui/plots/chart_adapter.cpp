@@ -390,22 +390,12 @@ void ChartAdapter::SetColumnCount(int columns) {
     ScheduleRedraw();
 }
 
-int ChartAdapter::ColumnCount() const {
-    return m_columnCount;
-}
-
 void ChartAdapter::SetChartData(std::vector<double> block) {
     // The block fills the grid as it is: missing cells read 0, surplus cells are dropped.
     block.resize(static_cast<std::size_t>(m_rowCount) * m_columnCount, 0.0);
     m_data = std::move(block);
     m_viewReset = true;
     ScheduleRedraw();
-}
-
-double ChartAdapter::CellValue(int row, int column) const {
-    if (row < 1 || row > m_rowCount || column < 1 || column > m_columnCount)
-        return 0.0;
-    return m_data[static_cast<std::size_t>(row - 1) * m_columnCount + (column - 1)];
 }
 
 void ChartAdapter::SetCellText(int row, int column, const QString& text) {
@@ -434,19 +424,9 @@ void ChartAdapter::SetRowLabels(std::vector<QString> labels) {
     ScheduleRedraw();
 }
 
-QString ChartAdapter::RowLabel(int row) const {
-    if (row < 1 || row > m_rowCount)
-        return {};
-    return m_rowLabels[static_cast<std::size_t>(row - 1)];
-}
-
 void ChartAdapter::SetChartType(ChartType type) {
     m_chartType = type;
     ScheduleRedraw();
-}
-
-ChartAdapter::ChartType ChartAdapter::GetChartType() const {
-    return m_chartType;
 }
 
 void ChartAdapter::SetLegendText(const QString& text) {
@@ -454,17 +434,9 @@ void ChartAdapter::SetLegendText(const QString& text) {
     ScheduleRedraw();
 }
 
-QString ChartAdapter::LegendText() const {
-    return m_legendText;
-}
-
 void ChartAdapter::SetPenWidth(int width) {
     m_penWidth = width;
     ScheduleRedraw();
-}
-
-int ChartAdapter::PenWidth() const {
-    return m_penWidth;
 }
 
 void ChartAdapter::SetCategoryAuto(bool automatic) {
@@ -472,26 +444,14 @@ void ChartAdapter::SetCategoryAuto(bool automatic) {
     ScheduleRedraw();
 }
 
-bool ChartAdapter::CategoryAuto() const {
-    return m_categoryAuto;
-}
-
 void ChartAdapter::SetDivisionsPerLabel(int rows) {
     m_divisionsPerLabel = std::max(1, rows);
     ScheduleRedraw();
 }
 
-int ChartAdapter::DivisionsPerLabel() const {
-    return m_divisionsPerLabel;
-}
-
 void ChartAdapter::SetDivisionsPerTick(int rows) {
     m_divisionsPerTick = std::max(1, rows);
     ScheduleRedraw();
-}
-
-int ChartAdapter::DivisionsPerTick() const {
-    return m_divisionsPerTick;
 }
 
 void ChartAdapter::SetZoomable(bool zoomable) {

@@ -40,33 +40,25 @@ public:
     void SetRowCount(int rows);
     int RowCount() const;
     void SetColumnCount(int columns);
-    int ColumnCount() const;
 
     // The whole rows x columns block in one assignment, row-major:
-    // block[(row-1)*columns + (column-1)].
+    // block[(row-1)*columns + (column-1)]. The settings and cells are read back by the tests only,
+    // through ChartReadBack (tests/ui/chart_read_back.h).
     void SetChartData(std::vector<double> block);
-    double CellValue(int row, int column) const;  // 1-based
     // The cell's value given as text (the chart reads it back as a number; "," or "." as
     // decimal sign).
     void SetCellText(int row, int column, const QString& text);
 
     void SetRowLabel(int row, const QString& label);  // 1-based
     void SetRowLabels(std::vector<QString> labels);   // all rows at once (fast path)
-    QString RowLabel(int row) const;
 
     void SetChartType(ChartType type);
-    ChartType GetChartType() const;
     void SetLegendText(const QString& text);
-    QString LegendText() const;
     void SetPenWidth(int width);
-    int PenWidth() const;
 
     void SetCategoryAuto(bool automatic);
-    bool CategoryAuto() const;
     void SetDivisionsPerLabel(int rows);
-    int DivisionsPerLabel() const;
     void SetDivisionsPerTick(int rows);
-    int DivisionsPerTick() const;
 
     // Mouse zoom and pan on the category axis (wheel, drag, double-click resets).
     void SetZoomable(bool zoomable);
@@ -121,6 +113,8 @@ signals:
     void StatusMessage(const QString& text);
 
 private:
+    friend struct ChartReadBack;
+
     void BuildContextMenu();
     void ShowContextMenu(const QPoint& position);
     void SaveWithDialog();
