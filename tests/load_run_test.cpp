@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "input/load_run.h"
+#include "model/frame_sink.h"
 #include "test_support.h"
 
 namespace orvella::input {
@@ -134,6 +136,111 @@ TEST_F(LoadRunTest, RunWithoutFilesOnlyStartsANewRun) {
     EXPECT_EQ(m_state->Store.FrameCount(), 0);
     EXPECT_EQ(m_state->CurrentInputPath, m_dir.File("first.kss"));
 }
+
+// A run is abandoned by an exception out of the sink or the observer (a failed database write, a
+// closed window). It passes through the reader, which must not keep its file open: a window that
+// reads pass after pass would run out of descriptors, and on Windows the file stays locked.
+bool OpenInThisProcess(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path wanted = fs::canonical(path);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target == wanted)
+            return true;
+    }
+    return false;
+}
+
+struct Abandoned {};
+
+class AbandoningSink final : public model::FrameSink {
+public:
+    explicit AbandoningSink(std::string path) : m_path(std::move(path)) {}
+    void Take(const model::TelemetryFrame& /*frame*/) override {
+        HeldOpen = OpenInThisProcess(m_path);
+        throw Abandoned{};
+    }
+    bool HeldOpen = false;
+
+private:
+    std::string m_path;
+};
+
+class AbandoningObserver final : public input::LoadObserver {
+public:
+    explicit AbandoningObserver(std::string path) : m_path(std::move(path)) {}
+    void ProcessPendingEvents() override { AbandonOnceOpen(); }
+    void Progress(std::uint64_t /*bytesRead*/, std::uint64_t /*totalBytes*/) override {
+        AbandonOnceOpen();
+    }
+    bool HeldOpen = false;
+
+private:
+    void AbandonOnceOpen() {
+        HeldOpen = OpenInThisProcess(m_path);
+        if (HeldOpen)
+            throw Abandoned{};
+    }
+    std::string m_path;
+};
+
+struct AbandonCase {
+    std::string Name;
+    InputFormat Format;
+    bool FromSink;  // else from the observer
+};
+
+class AbandonedRun : public LoadRunTest, public ::testing::WithParamInterface<AbandonCase> {
+protected:
+    std::string Capture(InputFormat format) {
+        switch (format) {
+            case InputFormat::Kiss:
+                return Kiss("pass.kss", KissCapture(1, 40));
+            case InputFormat::Satnogs:
+                return Log("pass.txt", SatnogsExport(1, 40));
+            case InputFormat::Log:
+                break;
+        }
+        return Log("pass.log", HexLog(1, 40));
+    }
+
+    static std::string SatnogsExport(int first, int last) {
+        std::string text;
+        for (int counter = first; counter <= last; ++counter) {
+            test::Bytes frame(16, 0x11);
+            const test::Bytes payload =
+                test::PayloadWithBootCounter(static_cast<std::uint16_t>(counter));
+            frame.insert(frame.end(), payload.begin(), payload.end());
+            text += "2023-01-02 23:14:07|" + test::HexText(frame) + "\n";
+        }
+        return text;
+    }
+};
+
+TEST_P(AbandonedRun, ReaderReleasesItsFileWhenTheExceptionPassesThrough) {
+    const AbandonCase& c = GetParam();
+    const std::string path = Capture(c.Format);
+    AbandoningSink sink(path);
+    AbandoningObserver observer(path);
+    test::RecordingObserver quiet;
+    if (c.FromSink)
+        m_state->Sink = &sink;
+    input::LoadObserver& used = c.FromSink ? static_cast<input::LoadObserver&>(quiet) : observer;
+    EXPECT_THROW(LoadRun(*m_state, {{path, c.Format}}, used), Abandoned);
+    EXPECT_TRUE(c.FromSink ? sink.HeldOpen : observer.HeldOpen) << "thrown while the file was open";
+    EXPECT_FALSE(OpenInThisProcess(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadRun, AbandonedRun,
+                         ::testing::Values(AbandonCase{"kiss_sink", InputFormat::Kiss, true},
+                                           AbandonCase{"kiss_observer", InputFormat::Kiss, false},
+                                           AbandonCase{"hex_log_sink", InputFormat::Log, true},
+                                           AbandonCase{"hex_log_observer", InputFormat::Log, false},
+                                           AbandonCase{"satnogs_sink", InputFormat::Satnogs, true},
+                                           AbandonCase{"satnogs_observer", InputFormat::Satnogs,
+                                                       false}),
+                         [](const auto& info) { return info.param.Name; });
 
 // A file read with the other format's reader is still read as asked, but the run says so: a
 // capture read as a hex log gives hundreds of garbage frames without a word otherwise.

@@ -11,7 +11,9 @@ namespace orvella::model {
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // frame lives only for the call.
+    // frame lives only for the call. Take may throw to abandon the run (a failed database
+    // write, for one): the exception passes out through the reader, which closes its file and
+    // frees what it holds on the way, and the caller that started the run catches it.
     virtual void Take(const TelemetryFrame& frame) = 0;
 };
 

@@ -100,6 +100,12 @@ struct Session : model::FrameSink {
         storedSlots.push_back(state->Store.FrameCount());
     }
 
+    // Starts the receiver and waits until the TNC has it as its one client.
+    bool StartConnected(const test::KissTestTnc& tnc) {
+        receiver->Start();
+        return QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout);
+    }
+
     bool WaitForTelemetry(qint64 count) {
         return QTest::qWaitFor([&] { return receiver->TelemetryFramesReceived() >= count; },
                                Timeout);
@@ -191,8 +197,7 @@ void LiveReceiverTests::samplePassInRandomChunksIsRecordedAndReopensIdentically(
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
     Session session(tnc.Source(), recording);
-    session.receiver->Start();
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    QVERIFY(session.StartConnected(tnc));
     QCOMPARE(session.receiver->StateText(), QStringLiteral("connected"));
     tnc.Send(SampleCapture(), 300);
     const auto fromFile = LoadCapture(ORVELLA_SAMPLES "/orvella-pass.kss");
@@ -213,8 +218,7 @@ void LiveReceiverTests::timeStampsFromRecordsOrTheClock() {
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
     Session session(tnc.Source(), recording);
-    session.receiver->Start();
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    QVERIFY(session.StartConnected(tnc));
     const std::uint64_t before = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
     tnc.Send(test::KissStream()
                  .Frame(Telemetry(1))
@@ -243,8 +247,7 @@ void LiveReceiverTests::cutFrameIsDiscardedAndTheSourceReconnected() {
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
     Session session(tnc.Source());
-    session.receiver->Start();
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    QVERIFY(session.StartConnected(tnc));
     const Bytes second = test::KissStream().Frame(Telemetry(2)).Get();
     const std::size_t half = second.size() / 2;
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
@@ -296,8 +299,7 @@ void LiveReceiverTests::floodAndGarbageKeepMemoryBoundedAndLoseNoFrame() {
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
     Session session(tnc.Source(), recording);
-    session.receiver->Start();
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    QVERIFY(session.StartConnected(tnc));
     constexpr int Frames = 20000;
     const Bytes flood = test::KissCaptureOfBootCounters(1, Frames);
     const Bytes noFend(24 << 20, 0x41);
@@ -356,8 +358,7 @@ void LiveReceiverTests::recordingFailures() {
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
     Session session(tnc.Source(), path);
-    session.receiver->Start();
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    QVERIFY(session.StartConnected(tnc));
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
     QVERIFY(session.WaitForTelemetry(1));
     if (deleteFolder) {
@@ -382,8 +383,7 @@ void LiveReceiverTests::stopClosesTheRecordingAndFinishesOnce() {
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
     Session session(tnc.Source(), recording);
-    session.receiver->Start();
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    QVERIFY(session.StartConnected(tnc));
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Fend().Raw(Bytes(100, 0x00)).Get());
     QVERIFY(session.WaitForTelemetry(1));
     session.receiver->Stop();
@@ -414,8 +414,7 @@ void LiveReceiverTests::recordingFolderHoldsEachFrameBeforeItIsSignalled() {
         const auto inFile = BootCounters(LoadCapture(session.receiver->RecordingPath())->Store);
         signalled.emplace_back(counter, std::count(inFile.begin(), inFile.end(), counter) == 1);
     };
-    session.receiver->Start();
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    QVERIFY(session.StartConnected(tnc));
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Frame(Telemetry(2)).Get());
     QVERIFY(session.WaitForTelemetry(2));
     QTest::qWait(1200);

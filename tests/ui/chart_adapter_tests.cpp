@@ -4,9 +4,11 @@
 
 #include <QtTest>
 
+#include "chart_read_back.h"
 #include "ui/plots/chart_adapter.h"
 
 using orvella::ui::ChartAdapter;
+using orvella::ui::ChartReadBack;
 
 namespace {
 
@@ -100,8 +102,8 @@ void ChartAdapterTest::CellTextReadsEitherDecimalSign() {
     chart.SetRowCount(2);
     chart.SetCellText(2, 1, QStringLiteral("99"));
     chart.SetCellText(2, 1, text);
-    QCOMPARE(chart.CellValue(2, 1), value);
-    QCOMPARE(chart.CellValue(1, 1), 0.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 2, 1), value);
+    QCOMPARE(ChartReadBack::CellValue(chart, 1, 1), 0.0);
 }
 
 void ChartAdapterTest::DataBlockFillsTheGridRowByRow() {
@@ -109,41 +111,41 @@ void ChartAdapterTest::DataBlockFillsTheGridRowByRow() {
     chart.SetRowCount(3);
     chart.SetColumnCount(2);
     chart.SetChartData({1, 2, 3, 4, 5, 6});
-    QCOMPARE(chart.CellValue(1, 2), 2.0);
-    QCOMPARE(chart.CellValue(2, 1), 3.0);
-    QCOMPARE(chart.CellValue(3, 2), 6.0);
-    QCOMPARE(chart.CellValue(4, 1), 0.0);  // outside the grid
-    QCOMPARE(chart.CellValue(1, 3), 0.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 1, 2), 2.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 2, 1), 3.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 3, 2), 6.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 4, 1), 0.0);  // outside the grid
+    QCOMPARE(ChartReadBack::CellValue(chart, 1, 3), 0.0);
 
     // A shorter block leaves the rest at 0; one column fewer keeps the first column.
     chart.SetChartData({7, 8, 9});
-    QCOMPARE(chart.CellValue(2, 1), 9.0);
-    QCOMPARE(chart.CellValue(3, 1), 0.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 2, 1), 9.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 3, 1), 0.0);
     chart.SetColumnCount(1);
-    QCOMPARE(chart.ColumnCount(), 1);
-    QCOMPARE(chart.CellValue(1, 1), 7.0);
-    QCOMPARE(chart.CellValue(2, 1), 9.0);
+    QCOMPARE(ChartReadBack::ColumnCount(chart), 1);
+    QCOMPARE(ChartReadBack::CellValue(chart, 1, 1), 7.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 2, 1), 9.0);
 
     // More rows keep the cells there are.
     chart.SetRowCount(5);
     QCOMPARE(chart.RowCount(), 5);
-    QCOMPARE(chart.CellValue(2, 1), 9.0);
-    QCOMPARE(chart.CellValue(5, 1), 0.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 2, 1), 9.0);
+    QCOMPARE(ChartReadBack::CellValue(chart, 5, 1), 0.0);
 }
 
 void ChartAdapterTest::RowLabelsBelongToTheirRows() {
     ChartAdapter chart;
     chart.SetRowCount(3);
     chart.SetRowLabels({QStringLiteral("07:08:09"), QString()});
-    QCOMPARE(chart.RowLabel(1), QStringLiteral("07:08:09"));
-    QCOMPARE(chart.RowLabel(2), QString());
-    QCOMPARE(chart.RowLabel(3), QString());
+    QCOMPARE(ChartReadBack::RowLabel(chart, 1), QStringLiteral("07:08:09"));
+    QCOMPARE(ChartReadBack::RowLabel(chart, 2), QString());
+    QCOMPARE(ChartReadBack::RowLabel(chart, 3), QString());
     chart.SetRowLabel(3, QStringLiteral("3"));
-    QCOMPARE(chart.RowLabel(3), QStringLiteral("3"));
-    QCOMPARE(chart.RowLabel(4), QString());
+    QCOMPARE(ChartReadBack::RowLabel(chart, 3), QStringLiteral("3"));
+    QCOMPARE(ChartReadBack::RowLabel(chart, 4), QString());
     chart.SetRowCount(1);
-    QCOMPARE(chart.RowLabel(2), QString());
-    QCOMPARE(chart.RowLabel(1), QStringLiteral("07:08:09"));
+    QCOMPARE(ChartReadBack::RowLabel(chart, 2), QString());
+    QCOMPARE(ChartReadBack::RowLabel(chart, 1), QStringLiteral("07:08:09"));
 }
 
 void ChartAdapterTest::SettingsReadBackAsSet() {
@@ -154,12 +156,12 @@ void ChartAdapterTest::SettingsReadBackAsSet() {
     chart.SetCategoryAuto(false);
     chart.SetDivisionsPerLabel(200);
     chart.SetDivisionsPerTick(4);
-    QCOMPARE(chart.GetChartType(), ChartAdapter::ChartType::Line);
-    QCOMPARE(chart.LegendText(), QStringLiteral("Solar  Y-Z- Volt"));
-    QCOMPARE(chart.PenWidth(), 30);
-    QCOMPARE(chart.CategoryAuto(), false);
-    QCOMPARE(chart.DivisionsPerLabel(), 200);
-    QCOMPARE(chart.DivisionsPerTick(), 4);
+    QCOMPARE(ChartReadBack::GetChartType(chart), ChartAdapter::ChartType::Line);
+    QCOMPARE(ChartReadBack::LegendText(chart), QStringLiteral("Solar  Y-Z- Volt"));
+    QCOMPARE(ChartReadBack::PenWidth(chart), 30);
+    QCOMPARE(ChartReadBack::CategoryAuto(chart), false);
+    QCOMPARE(ChartReadBack::DivisionsPerLabel(chart), 200);
+    QCOMPARE(ChartReadBack::DivisionsPerTick(chart), 4);
     QCOMPARE(static_cast<int>(ChartAdapter::ChartType::Bars), 1);
     QCOMPARE(static_cast<int>(ChartAdapter::ChartType::Line), 3);
 }

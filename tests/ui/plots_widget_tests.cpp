@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "chart_read_back.h"
 #include "ui/plots/chart_adapter.h"
 #include "ui/plots/drawing_area.h"
 #include "ui/plots/iv_curve.h"
@@ -12,6 +13,7 @@
 
 using orvella::model::TelemetryFrame;
 using orvella::ui::ChartAdapter;
+using orvella::ui::ChartReadBack;
 using orvella::ui::ColorFromBgr;
 using orvella::ui::DrawingArea;
 
@@ -341,9 +343,9 @@ void PlotsWidgetTest::PressureProfileFillsListAndChart() {
     QCOMPARE(list1.count(), 60);
     QCOMPARE(list1.item(place - 1)->text(), line);
     QCOMPARE(chart2.RowCount(), 60);
-    QCOMPARE(chart2.CellValue(place, 1), cell);
+    QCOMPARE(ChartReadBack::CellValue(chart2, place, 1), cell);
     for (int k = 1; k <= 60; ++k)
-        QCOMPARE(chart2.RowLabel(k), QString::number(k));
+        QCOMPARE(ChartReadBack::RowLabel(chart2, k), QString::number(k));
 }
 
 void PlotsWidgetTest::PressureProfileShownTwiceIsTheSame() {
@@ -361,7 +363,7 @@ void PlotsWidgetTest::PressureProfileShownTwiceIsTheSame() {
     orvella::ui::ShowPressureProfile(frame, list1, chart2, ".");
     QCOMPARE(Lines(list1), once);
     QCOMPARE(chart2.RowCount(), 60);
-    QCOMPARE(chart2.CellValue(60, 1), 879.12);
+    QCOMPARE(ChartReadBack::CellValue(chart2, 60, 1), 879.12);
     QCOMPARE(chart2.RenderToImage(), drawnOnce);
 }
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/value_format.h"
+#include "chart_read_back.h"
 #include "decode/frame_layouts.h"
 #include "ui/frame_box.h"
 #include "ui/plots/chart_adapter.h"
@@ -18,6 +19,7 @@
 using orvella::test::SamplePath;
 using orvella::test::WindowUnderTest;
 using orvella::ui::ChartAdapter;
+using orvella::ui::ChartReadBack;
 
 namespace {
 
@@ -188,16 +190,16 @@ private slots:
                 other == index);
         }
         const auto* chart = m_window->Find<ChartAdapter>("MSChart1");
-        QCOMPARE(chart->LegendText(), legend);
-        QCOMPARE(chart->ColumnCount(), 1);
+        QCOMPARE(ChartReadBack::LegendText(*chart), legend);
+        QCOMPARE(ChartReadBack::ColumnCount(*chart), 1);
         QCOMPARE(chart->RowCount(), 368);
         // Rows of frames whose layout does not carry the value hold no measurement.
         for (int row : {1, 2, 200, 201, 368}) {
             const orvella::model::TelemetryFrame& frame = m_window->State->Store.Slot(row);
             if (orvella::decode::FrameCarries(frame, index)) {
-                QCOMPARE(chart->CellValue(row, 1), frame.Values[index]);
+                QCOMPARE(ChartReadBack::CellValue(*chart, row, 1), frame.Values[index]);
             } else {
-                QVERIFY(std::isnan(chart->CellValue(row, 1)));
+                QVERIFY(std::isnan(ChartReadBack::CellValue(*chart, row, 1)));
             }
         }
     }
@@ -208,23 +210,23 @@ private slots:
         m_window->Find<QRadioButton>("Option1(33)")->click();
         auto* check = m_window->Find<QCheckBox>("Check1");
         const auto* chart = m_window->Find<ChartAdapter>("MSChart1");
-        QCOMPARE(chart->GetChartType(), ChartAdapter::ChartType::Bars);
-        QCOMPARE(chart->PenWidth(), 2);
+        QCOMPARE(ChartReadBack::GetChartType(*chart), ChartAdapter::ChartType::Bars);
+        QCOMPARE(ChartReadBack::PenWidth(*chart), 2);
         check->click();
-        QCOMPARE(chart->GetChartType(), ChartAdapter::ChartType::Line);
-        QCOMPARE(chart->PenWidth(), 30);
-        QCOMPARE(chart->LegendText(), QStringLiteral("Solar  Y-Z- Volt"));
+        QCOMPARE(ChartReadBack::GetChartType(*chart), ChartAdapter::ChartType::Line);
+        QCOMPARE(ChartReadBack::PenWidth(*chart), 30);
+        QCOMPARE(ChartReadBack::LegendText(*chart), QStringLiteral("Solar  Y-Z- Volt"));
         check->click();
-        QCOMPARE(chart->GetChartType(), ChartAdapter::ChartType::Bars);
-        QCOMPARE(chart->PenWidth(), 2);
+        QCOMPARE(ChartReadBack::GetChartType(*chart), ChartAdapter::ChartType::Bars);
+        QCOMPARE(ChartReadBack::PenWidth(*chart), 2);
     }
 
     void checkBoxBeforeAnySelectionPlotsParameterZero() {
         m_window->Find<QCheckBox>("Check1")->click();
         const auto* chart = m_window->Find<ChartAdapter>("MSChart1");
-        QCOMPARE(chart->LegendText(), QStringLiteral("Elapsed Time"));
+        QCOMPARE(ChartReadBack::LegendText(*chart), QStringLiteral("Elapsed Time"));
         QCOMPARE(chart->RowCount(), 0);
-        QCOMPARE(chart->GetChartType(), ChartAdapter::ChartType::Line);
+        QCOMPARE(ChartReadBack::GetChartType(*chart), ChartAdapter::ChartType::Line);
     }
 
     void categorySpacing_data() {
@@ -242,10 +244,10 @@ private slots:
         LoadFrames(*m_window, 3, QList<double>(rows, 1.0));
         const auto* chart = m_window->Find<ChartAdapter>("MSChart1");
         QCOMPARE(chart->RowCount(), rows);
-        QCOMPARE(chart->CategoryAuto(), spacing == 0);
+        QCOMPARE(ChartReadBack::CategoryAuto(*chart), spacing == 0);
         if (spacing != 0) {
-            QCOMPARE(chart->DivisionsPerLabel(), spacing);
-            QCOMPARE(chart->DivisionsPerTick(), spacing);
+            QCOMPARE(ChartReadBack::DivisionsPerLabel(*chart), spacing);
+            QCOMPARE(ChartReadBack::DivisionsPerTick(*chart), spacing);
         }
     }
 
@@ -253,11 +255,11 @@ private slots:
         LoadStampedFrames(*m_window, {"05.11.2020 07:08:09.010 UTC", "05.11.2020", "05.11.2020 0",
                                       "", "05.11.2020 07:08:0\xB5"});
         const auto* chart = m_window->Find<ChartAdapter>("MSChart1");
-        QCOMPARE(chart->RowLabel(1), QStringLiteral("07:08:09"));
-        QCOMPARE(chart->RowLabel(2), QString());
-        QCOMPARE(chart->RowLabel(3), QStringLiteral("0"));
-        QCOMPARE(chart->RowLabel(4), QString());
-        QCOMPARE(chart->RowLabel(5), QStringLiteral("07:08:0\u00b5"));
+        QCOMPARE(ChartReadBack::RowLabel(*chart, 1), QStringLiteral("07:08:09"));
+        QCOMPARE(ChartReadBack::RowLabel(*chart, 2), QString());
+        QCOMPARE(ChartReadBack::RowLabel(*chart, 3), QStringLiteral("0"));
+        QCOMPARE(ChartReadBack::RowLabel(*chart, 4), QString());
+        QCOMPARE(ChartReadBack::RowLabel(*chart, 5), QStringLiteral("07:08:0\u00b5"));
     }
 
     void buttonsRedrawThePlots() {

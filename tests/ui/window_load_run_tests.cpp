@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "chart_read_back.h"
 #include "ui/frame_box.h"
 #include "ui/plots/chart_adapter.h"
 #include "ui/window_load_run.h"
@@ -20,6 +21,7 @@ using orvella::test::KissCapture;
 using orvella::test::SamplePath;
 using orvella::test::WindowUnderTest;
 using orvella::test::WriteBytes;
+using orvella::ui::ChartReadBack;
 
 namespace {
 
@@ -93,7 +95,7 @@ private slots:
         QCOMPARE(m_window->Find<orvella::ui::FrameBox>("Frame1")->Caption(), frameCaption);
         const auto* chart = m_window->Find<orvella::ui::ChartAdapter>("MSChart1");
         QCOMPARE(chart->RowCount(), SampleFrames);
-        QCOMPARE(chart->RowLabel(1), firstRowLabel);
+        QCOMPARE(ChartReadBack::RowLabel(*chart, 1), firstRowLabel);
         QVERIFY(!m_window->Cell(0).isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(m_window->Action(command)->isEnabled());

@@ -3,24 +3,27 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QTemporaryFile>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
+#include "app/output_sink.h"
 #include "ui/plots/chart_keys.h"
+#include "ui/plots/chart_plottables.h"
 
 namespace orvella::ui {
 
@@ -29,11 +32,6 @@ namespace {
 const QColor BarFill(79, 129, 189);
 const QColor BarOutline(36, 64, 98);
 const QColor LineColor(36, 84, 160);
-// Below this many pixels per row a bar's outline would swallow its body: the rows are reduced to
-// one extent per pixel column instead.
-constexpr double MinPixelsPerBar = 3;
-// Part of a row's slot that its bars fill.
-constexpr double BarSlotShare = 0.8;
 constexpr int LabelGapPixels = 12;
 constexpr int MeasuredLabelSamples = 64;
 constexpr double ZoomFactorPerWheelStep = 0.85;
@@ -41,270 +39,10 @@ constexpr double FewestVisibleRows = 4;
 const QColor CursorColor(200, 30, 30);
 // A click that moves less than this is a click, not a drag of the view.
 constexpr int ClickSlackPixels = 4;
-
-// Leaves out the labels of ticks whose text would reach right of endX (no limit when 0).
-void BlankLabelsBeyond(const QCPAxis& axis, int endX, const QVector<double>& ticks,
-                       QVector<QString>& labels) {
-    if (endX <= 0)
-        return;
-    const QFontMetrics metrics(axis.tickLabelFont());
-    for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
-        const double right =
-            axis.coordToPixel(ticks[i]) + metrics.horizontalAdvance(labels[i]) / 2.0;
-        if (right > endX)
-            labels[i].clear();
-    }
-}
-
-std::pair<double, double> ValueBounds(std::span<const double> values, bool withZero) {
-    double low = withZero ? 0.0 : std::numeric_limits<double>::infinity();
-    double high = withZero ? 0.0 : -std::numeric_limits<double>::infinity();
-    for (const double value : values) {
-        if (!std::isfinite(value))
-            continue;
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-    if (low > high)
-        return {0.0, 1.0};
-    return {low, high};
-}
+// The chart's own context menu entries (save, copy, reset); the owner's follow after a separator.
+constexpr qsizetype ChartMenuActions = 3;
 
 }  // namespace
-
-// Bars from 0 to each row's value at the row's key. Where a row is narrower than a few pixels the
-// rows of each pixel column are drawn as one line over their extent, so that a single frame's
-// spike among thousands still shows and the drawing costs one line per pixel column. A row whose
-// value is not finite was not measured and has no bar.
-class ExtentBars : public QCPAbstractPlottable {
-public:
-    struct Rows {
-        std::vector<double> Keys;
-        std::vector<double> Values;
-        double SlotWidth = 1;  // the key room of one row
-    };
-
-    ExtentBars(QCPAxis* keyAxis, QCPAxis* valueAxis, Rows rows, int column, int columnCount)
-        : QCPAbstractPlottable(keyAxis, valueAxis),
-          m_rows(std::move(rows)),
-          m_column(column),
-          m_columnCount(std::max(1, columnCount)) {}
-
-    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
-
-    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain) const override {
-        const auto bounds = KeyBounds(m_rows.Keys);
-        foundRange = bounds.has_value();
-        if (!bounds)
-            return {};
-        return {bounds->first - m_rows.SlotWidth / 2, bounds->second + m_rows.SlotWidth / 2};
-    }
-
-    QCPRange getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const override {
-        const auto [low, high] = ValueBounds(m_rows.Values, true);
-        foundRange = !m_rows.Values.empty();
-        return {low, high};
-    }
-
-protected:
-    void draw(QCPPainter* painter) override {
-        QCPAxis* keyAxis = mKeyAxis.data();
-        QCPAxis* valueAxis = mValueAxis.data();
-        if (!keyAxis || !valueAxis || m_rows.Values.empty())
-            return;
-        const QCPRange range = keyAxis->range();
-        const double axisPixels =
-            std::abs(keyAxis->coordToPixel(range.upper) - keyAxis->coordToPixel(range.lower));
-        painter->setAntialiasing(false);
-        if (axisPixels / range.size() * m_rows.SlotWidth >= MinPixelsPerBar) {
-            DrawEachBar(painter, *keyAxis, *valueAxis);
-        } else {
-            DrawColumnExtents(painter, *keyAxis, *valueAxis, axisPixels);
-        }
-    }
-
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override {
-        painter->setPen(mPen);
-        painter->setBrush(mBrush);
-        painter->drawRect(rect.adjusted(2, 2, -2, -2));
-    }
-
-private:
-    void DrawEachBar(QCPPainter* painter, const QCPAxis& keyAxis, const QCPAxis& valueAxis) const {
-        const QCPRange range = keyAxis.range();
-        const double slot = m_rows.SlotWidth;
-        const double width = BarSlotShare * slot / m_columnCount;
-        const double offset = -BarSlotShare * slot / 2 + (m_column + 0.5) * width;
-        const double basePixel = valueAxis.coordToPixel(0);
-        QVector<QRectF> bars;
-        for (std::size_t row = 0; row < m_rows.Values.size(); ++row) {
-            const double key = m_rows.Keys[row];
-            const double value = m_rows.Values[row];
-            if (!std::isfinite(value) || !(key >= range.lower - slot && key <= range.upper + slot))
-                continue;
-            const double centre = key + offset;
-            const double left = keyAxis.coordToPixel(centre - width / 2);
-            const double right = keyAxis.coordToPixel(centre + width / 2);
-            const double top = valueAxis.coordToPixel(value);
-            bars.append(QRectF(QPointF(left, top), QPointF(right, basePixel)).normalized());
-        }
-        painter->setPen(mPen);
-        painter->setBrush(mBrush);
-        painter->drawRects(bars);
-    }
-
-    void DrawColumnExtents(QCPPainter* painter, const QCPAxis& keyAxis, const QCPAxis& valueAxis,
-                           double axisPixels) const {
-        const QCPRange range = keyAxis.range();
-        const int columns = static_cast<int>(std::ceil(axisPixels));
-        const double firstPixel =
-            std::min(keyAxis.coordToPixel(range.lower), keyAxis.coordToPixel(range.upper));
-        const auto extents =
-            ReduceKeyedBars(m_rows.Keys, m_rows.Values, 0.0, range.lower, range.upper, columns);
-        QVector<QLineF> lines;
-        for (int column = 0; column < columns; ++column) {
-            const auto& extent = extents[static_cast<std::size_t>(column)];
-            if (!extent)
-                continue;
-            const double x = std::floor(firstPixel) + column;
-            lines.append(QLineF(x, valueAxis.coordToPixel(extent->Low), x,
-                                valueAxis.coordToPixel(extent->High)));
-        }
-        painter->setPen(QPen(mBrush.color(), 1));
-        painter->drawLines(lines);
-    }
-
-    Rows m_rows;
-    int m_column;
-    int m_columnCount;
-};
-
-// A line through the rows drawn as separate segments. The raster engine strokes a wide polyline
-// as one outline and fills it, which for thousands of rows that swing across the chart (a value
-// that only one frame type carries is 0 in every other frame) takes seconds; segments are
-// rasterized one by one in a few milliseconds. Non-finite points leave a gap.
-class SegmentLine : public QCPGraph {
-public:
-    using QCPGraph::QCPGraph;
-
-protected:
-    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& points) const override {
-        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
-            return;
-        QVector<QLineF> segments;
-        segments.reserve(points.size());
-        for (qsizetype i = 1; i < points.size(); ++i) {
-            if (IsFinite(points[i - 1]) && IsFinite(points[i]))
-                segments.append(QLineF(points[i - 1], points[i]));
-        }
-        applyDefaultAntialiasingHint(painter);
-        painter->drawLines(segments);
-    }
-
-private:
-    static bool IsFinite(const QPointF& point) {
-        return std::isfinite(point.x()) && std::isfinite(point.y());
-    }
-};
-
-// Labels the category axis with the row labels: a label every few rows as ChooseCategoryTicks
-// decides for the axis's current width and visible range, so labels are chosen again on every
-// zoom and pan and never overlap.
-class RowLabelTicker : public QCPAxisTicker {
-public:
-    explicit RowLabelTicker(QCPAxis* axis) : m_axis(axis) {}
-
-    void SetRows(std::vector<QString> labels, int rowCount, double labelPixels) {
-        m_labels = std::move(labels);
-        m_rowCount = rowCount;
-        m_labelPixels = labelPixels;
-    }
-
-    void SetSpacing(bool automatic, int divisionsPerLabel, int divisionsPerTick) {
-        m_automatic = automatic;
-        m_divisionsPerLabel = divisionsPerLabel;
-        m_divisionsPerTick = divisionsPerTick;
-    }
-
-    void generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
-                  QVector<double>* subTicks, QVector<QString>* tickLabels) override {
-        const CategoryTicks spacing =
-            ChooseCategoryTicks(m_automatic, m_divisionsPerLabel, m_divisionsPerTick,
-                                AxisPixels() / range.size(), m_labelPixels);
-        const double step = spacing.LabelStep;
-        ticks.clear();
-        // One label beyond each end, so the sub-ticks reach the edges.
-        for (const int row :
-             LabelledRows(m_rowCount, spacing.LabelStep, range.lower - step, range.upper + step)) {
-            ticks.append(row);
-        }
-        if (subTicks) {
-            *subTicks = ticks.isEmpty() ? QVector<double>{}
-                                        : createSubTickVector(spacing.SubTicksPerLabel, ticks);
-            trimTicks(range, *subTicks, false);
-        }
-        trimTicks(range, ticks, false);
-        if (tickLabels) {
-            tickLabels->clear();
-            for (const double tick : ticks)
-                tickLabels->append(LabelOf(static_cast<int>(tick)));
-            if (m_axis)
-                BlankLabelsBeyond(*m_axis, m_labelsEnd, ticks, *tickLabels);
-        }
-    }
-
-    void SetLabelsEnd(int x) { m_labelsEnd = x; }
-
-private:
-    // The width the axis will have: the plot's width less the margins of the last layout.
-    double AxisPixels() const {
-        if (!m_axis)
-            return 0;
-        QCPAxisRect* rect = m_axis->axisRect();
-        const QMargins margins = rect->margins();
-        return std::max(
-            1, m_axis->parentPlot()->viewport().width() - margins.left() - margins.right());
-    }
-
-    QString LabelOf(int row) const {
-        const auto index = static_cast<std::size_t>(row - 1);
-        return index < m_labels.size() ? m_labels[index] : QString();
-    }
-
-    QPointer<QCPAxis> m_axis;
-    std::vector<QString> m_labels;
-    int m_rowCount = 0;
-    double m_labelPixels = 0;
-    bool m_automatic = true;
-    int m_divisionsPerLabel = 1;
-    int m_divisionsPerTick = 1;
-    int m_labelsEnd = 0;
-};
-
-// Times of day in UTC on a time axis, with the same room kept free as the row labels.
-class UtcTimeTicker : public QCPAxisTickerDateTime {
-public:
-    explicit UtcTimeTicker(QCPAxis* axis) : m_axis(axis) {
-        setDateTimeSpec(Qt::UTC);
-        setDateTimeFormat(QStringLiteral("hh:mm:ss"));
-        setTickCount(6);
-    }
-
-    void SetLabelsEnd(int x) { m_labelsEnd = x; }
-
-    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
-                  QVector<double>& ticks, QVector<double>* subTicks,
-                  QVector<QString>* tickLabels) override {
-        QCPAxisTickerDateTime::generate(range, locale, formatChar, precision, ticks, subTicks,
-                                        tickLabels);
-        if (tickLabels && m_axis)
-            BlankLabelsBeyond(*m_axis, m_labelsEnd, ticks, *tickLabels);
-    }
-
-private:
-    QPointer<QCPAxis> m_axis;
-    int m_labelsEnd = 0;
-};
 
 ChartAdapter::ChartAdapter(QWidget* parent) : QWidget(parent), m_plot(new QCustomPlot(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -386,22 +124,12 @@ void ChartAdapter::SetColumnCount(int columns) {
     ScheduleRedraw();
 }
 
-int ChartAdapter::ColumnCount() const {
-    return m_columnCount;
-}
-
 void ChartAdapter::SetChartData(std::vector<double> block) {
     // The block fills the grid as it is: missing cells read 0, surplus cells are dropped.
     block.resize(static_cast<std::size_t>(m_rowCount) * m_columnCount, 0.0);
     m_data = std::move(block);
     m_viewReset = true;
     ScheduleRedraw();
-}
-
-double ChartAdapter::CellValue(int row, int column) const {
-    if (row < 1 || row > m_rowCount || column < 1 || column > m_columnCount)
-        return 0.0;
-    return m_data[static_cast<std::size_t>(row - 1) * m_columnCount + (column - 1)];
 }
 
 void ChartAdapter::SetCellText(int row, int column, const QString& text) {
@@ -430,19 +158,9 @@ void ChartAdapter::SetRowLabels(std::vector<QString> labels) {
     ScheduleRedraw();
 }
 
-QString ChartAdapter::RowLabel(int row) const {
-    if (row < 1 || row > m_rowCount)
-        return {};
-    return m_rowLabels[static_cast<std::size_t>(row - 1)];
-}
-
 void ChartAdapter::SetChartType(ChartType type) {
     m_chartType = type;
     ScheduleRedraw();
-}
-
-ChartAdapter::ChartType ChartAdapter::GetChartType() const {
-    return m_chartType;
 }
 
 void ChartAdapter::SetLegendText(const QString& text) {
@@ -450,17 +168,9 @@ void ChartAdapter::SetLegendText(const QString& text) {
     ScheduleRedraw();
 }
 
-QString ChartAdapter::LegendText() const {
-    return m_legendText;
-}
-
 void ChartAdapter::SetPenWidth(int width) {
     m_penWidth = width;
     ScheduleRedraw();
-}
-
-int ChartAdapter::PenWidth() const {
-    return m_penWidth;
 }
 
 void ChartAdapter::SetCategoryAuto(bool automatic) {
@@ -468,26 +178,14 @@ void ChartAdapter::SetCategoryAuto(bool automatic) {
     ScheduleRedraw();
 }
 
-bool ChartAdapter::CategoryAuto() const {
-    return m_categoryAuto;
-}
-
 void ChartAdapter::SetDivisionsPerLabel(int rows) {
     m_divisionsPerLabel = std::max(1, rows);
     ScheduleRedraw();
 }
 
-int ChartAdapter::DivisionsPerLabel() const {
-    return m_divisionsPerLabel;
-}
-
 void ChartAdapter::SetDivisionsPerTick(int rows) {
     m_divisionsPerTick = std::max(1, rows);
     ScheduleRedraw();
-}
-
-int ChartAdapter::DivisionsPerTick() const {
-    return m_divisionsPerTick;
 }
 
 void ChartAdapter::SetZoomable(bool zoomable) {
@@ -806,6 +504,7 @@ void ChartAdapter::BuildContextMenu() {
     reset->setObjectName(QStringLiteral("ResetZoom"));
     connect(reset, &QAction::triggered, this, [this] { ResetZoom(); });
     m_menuActions = {save, copy, reset};
+    Q_ASSERT(m_menuActions.size() == ChartMenuActions);
 }
 
 void ChartAdapter::AddMenuAction(QAction* action) {
@@ -817,7 +516,7 @@ void ChartAdapter::ShowContextMenu(const QPoint& position) {
     // A popup is a window of its own and would not take the chart's font by itself.
     menu.setFont(font());
     for (qsizetype i = 0; i < m_menuActions.size(); ++i) {
-        if (i == 3)
+        if (i == ChartMenuActions)
             menu.addSeparator();
         menu.addAction(m_menuActions[i]);
     }
@@ -848,45 +547,70 @@ QString ChartAdapter::SaveChart(const QString& path) {
         suffix != QLatin1String("svg"))
         return QStringLiteral("cannot save %1: the name must end in .png, .pdf or .svg").arg(path);
     Redraw();
-    // The picture goes under a temporary name beside the target first, so a failure destroys
-    // no existing file.
-    QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.chart-XXXXXX.") +
-                        suffix);
-    if (!part.open())
-        return QStringLiteral("cannot save %1: %2").arg(path, part.errorString());
-    const QString partName = part.fileName();
-    part.close();
+    const std::optional<QByteArray> picture = RenderChartFile(suffix);
+    if (!picture || picture->isEmpty())
+        return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
+    // Written as the exports are: under a temporary name beside the target, flushed to disk and
+    // renamed into place, so a failure destroys no existing file.
+    app::AtomicFileSink sink(QFile::encodeName(path).toStdString());
+    std::optional<std::string> problem = sink.OpenError();
+    if (!problem) {
+        sink.Write(
+            std::string_view(picture->constData(), static_cast<std::size_t>(picture->size())));
+        problem = sink.Commit();
+    }
+    if (problem)
+        return QStringLiteral("cannot save %1: %2").arg(path, QString::fromStdString(*problem));
+    return {};
+}
+
+std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
     // The chart's own size: the plot inside takes it only once the chart is laid out.
     const int width = this->width();
     const int height = this->height();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     bool written = false;
     if (suffix == QLatin1String("png")) {
-        written = m_plot->savePng(partName, width, height);
+        QImage image = m_plot->toPixmap(width, height).toImage();
+        // 96 dots per inch, as the plot's own PNG export marks its pictures.
+        constexpr int DotsPerMeter = static_cast<int>(96 / 0.0254);
+        image.setDotsPerMeterX(DotsPerMeter);
+        image.setDotsPerMeterY(DotsPerMeter);
+        written = image.save(&buffer, "PNG");
     } else if (suffix == QLatin1String("pdf")) {
-        written = m_plot->savePdf(partName, width, height);
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(m_legendText);
+        // One page of the chart's size in points, without margins.
+        QPageLayout page(
+            QPageSize(QSize(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        page.setMode(QPageLayout::FullPageMode);
+        pdf.setPageLayout(page);
+        written = PaintChart(pdf, width, height);
     } else {
         QSvgGenerator svg;
-        svg.setFileName(partName);
+        svg.setOutputDevice(&buffer);
         svg.setSize(QSize(width, height));
         svg.setViewBox(QRect(0, 0, width, height));
         svg.setTitle(m_legendText);
-        QCPPainter painter;
-        written = painter.begin(&svg);
-        if (written) {
-            m_plot->toPainter(&painter, width, height);
-            written = painter.end();
-        }
+        written = PaintChart(svg, width, height);
     }
-    if (!written || QFileInfo(partName).size() == 0)
-        return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
-    if (std::rename(QFile::encodeName(partName).constData(), QFile::encodeName(path).constData()) !=
-        0)
-        return QStringLiteral("cannot save %1: %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    part.setAutoRemove(false);
-    QFile::setPermissions(
-        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return {};
+    if (!written)
+        return std::nullopt;
+    buffer.close();
+    return bytes;
+}
+
+bool ChartAdapter::PaintChart(QPaintDevice& device, int width, int height) {
+    QCPPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setWindow(0, 0, width, height);
+    m_plot->toPainter(&painter, width, height);
+    return painter.end();
 }
 
 void ChartAdapter::CopyChart() {

@@ -42,33 +42,25 @@ public:
     void SetRowCount(int rows);
     int RowCount() const;
     void SetColumnCount(int columns);
-    int ColumnCount() const;
 
     // The whole rows x columns block in one assignment, row-major:
-    // block[(row-1)*columns + (column-1)].
+    // block[(row-1)*columns + (column-1)]. The settings and cells are read back by the tests only,
+    // through ChartReadBack (tests/ui/chart_read_back.h).
     void SetChartData(std::vector<double> block);
-    double CellValue(int row, int column) const;  // 1-based
     // The cell's value given as text (the chart reads it back as a number; "," or "." as
     // decimal sign).
     void SetCellText(int row, int column, const QString& text);
 
     void SetRowLabel(int row, const QString& label);  // 1-based
     void SetRowLabels(std::vector<QString> labels);   // all rows at once (fast path)
-    QString RowLabel(int row) const;
 
     void SetChartType(ChartType type);
-    ChartType GetChartType() const;
     void SetLegendText(const QString& text);
-    QString LegendText() const;
     void SetPenWidth(int width);
-    int PenWidth() const;
 
     void SetCategoryAuto(bool automatic);
-    bool CategoryAuto() const;
     void SetDivisionsPerLabel(int rows);
-    int DivisionsPerLabel() const;
     void SetDivisionsPerTick(int rows);
-    int DivisionsPerTick() const;
 
     // Dashed horizontal lines across the plot at values (limits), kept in the value range.
     struct ValueLine {
@@ -110,8 +102,8 @@ public:
 
     // Extra entries of the context menu, after the chart's own.
     void AddMenuAction(QAction* action);
-    // Writes the chart as PNG, PDF or SVG, chosen by path's extension, under a temporary name
-    // renamed into place. Returns why it failed, or an empty text.
+    // Writes the chart as PNG, PDF or SVG, chosen by path's extension, through the exports'
+    // atomic writer. Returns why it failed, or an empty text.
     QString SaveChart(const QString& path);
     void CopyChart();
     void ResetZoom();
@@ -135,9 +127,14 @@ signals:
     void StatusMessage(const QString& text);
 
 private:
+    friend struct ChartReadBack;
+
     void BuildContextMenu();
     void ShowContextMenu(const QPoint& position);
     void SaveWithDialog();
+    // The chart as the bytes of a PNG, PDF or SVG file; nothing when it could not be drawn.
+    std::optional<QByteArray> RenderChartFile(const QString& suffix);
+    bool PaintChart(QPaintDevice& device, int width, int height);
     void PlaceCursor();
     void ShowRowToolTip(QMouseEvent* event);
     double KeyOf(int row) const;

@@ -1,0 +1,31 @@
+#pragma once
+// What a chart was given, read back for the tests: the chart itself only draws it.
+
+#include "ui/plots/chart_adapter.h"
+
+namespace orvella::ui {
+
+struct ChartReadBack {
+    static int ColumnCount(const ChartAdapter& chart) { return chart.m_columnCount; }
+    // 0 outside the grid; rows and columns from 1.
+    static double CellValue(const ChartAdapter& chart, int row, int column) {
+        if (row < 1 || row > chart.m_rowCount || column < 1 || column > chart.m_columnCount)
+            return 0.0;
+        return chart.m_data[static_cast<std::size_t>(row - 1) * chart.m_columnCount + (column - 1)];
+    }
+    static QString RowLabel(const ChartAdapter& chart, int row) {
+        if (row < 1 || row > chart.m_rowCount)
+            return {};
+        return chart.m_rowLabels[static_cast<std::size_t>(row - 1)];
+    }
+    static ChartAdapter::ChartType GetChartType(const ChartAdapter& chart) {
+        return chart.m_chartType;
+    }
+    static QString LegendText(const ChartAdapter& chart) { return chart.m_legendText; }
+    static int PenWidth(const ChartAdapter& chart) { return chart.m_penWidth; }
+    static bool CategoryAuto(const ChartAdapter& chart) { return chart.m_categoryAuto; }
+    static int DivisionsPerLabel(const ChartAdapter& chart) { return chart.m_divisionsPerLabel; }
+    static int DivisionsPerTick(const ChartAdapter& chart) { return chart.m_divisionsPerTick; }
+};
+
+}  // namespace orvella::ui
