@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "decode/frame_bits.h"
 #include "input/kiss_reader.h"
 
 namespace orvella::live {
@@ -22,16 +23,6 @@ std::optional<std::string_view> TextOf(std::string_view json, std::string_view k
     if (to == std::string_view::npos)
         return std::nullopt;
     return json.substr(from, to - from);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::string PayloadOf(const std::vector<std::uint8_t>& kiss) {
@@ -59,8 +50,8 @@ std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::strin
     frame.Kiss.reserve(hex->size() / 2 + 1);
     frame.Kiss.push_back(0);
     for (std::size_t i = 0; i < hex->size(); i += 2) {
-        const int high = HexDigit((*hex)[i]);
-        const int low = HexDigit((*hex)[i + 1]);
+        const int high = decode::HexDigitValue((*hex)[i]);
+        const int low = decode::HexDigitValue((*hex)[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         frame.Kiss.push_back(static_cast<std::uint8_t>(high << 4 | low));
