@@ -649,7 +649,7 @@ private slots:
     // A TNC that stops sending: after the threshold the status line says so in red and the
     // values are drawn stale, until the next frame makes them fresh again.
     void valuesGoStaleWhenFramesStop() {
-        m_window->Connector.Answers = {{m_tnc->Source(), m_folder.filePath("stale.kss"), 1}};
+        m_window->Connector.Answers = {{m_tnc->Source(), m_folder.filePath("stale.kss"), {}, 1}};
         m_window->Action("MnuConnectTNC")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
         SendPieces(0, 3);
@@ -673,7 +673,7 @@ private slots:
 
     // A lost connection makes the values stale at once, whatever the threshold.
     void lostConnectionIsStaleAtOnce() {
-        m_window->Connector.Answers = {{m_tnc->Source(), m_folder.filePath("lost.kss"), 3600}};
+        m_window->Connector.Answers = {{m_tnc->Source(), m_folder.filePath("lost.kss"), {}, 3600}};
         m_window->Action("MnuConnectTNC")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
         SendPieces(0, 2);
