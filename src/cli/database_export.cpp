@@ -263,7 +263,10 @@ bool LiveDatabase::Finish() {
     QTimer::singleShot(LongestWaitMs, &wait, &QEventLoop::quit);
     QObject::connect(&writer, &net::InfluxWriter::Drained, &wait, &QEventLoop::quit);
     QObject::connect(&writer, &net::InfluxWriter::Failed, &wait, &QEventLoop::quit);
-    if (!writer.Idle() && !writer.HasFailed())
+    // A database that did not take the last attempt is down: waiting for the next one would
+    // only hold up the end of the session, which a signal asks for at once.
+    QObject::connect(&writer, &net::InfluxWriter::Retrying, &wait, &QEventLoop::quit);
+    if (!writer.Idle() && !writer.HasFailed() && !writer.Pausing())
         wait.exec();
     return m_impl->Feed.Report(m_impl->Clock) == Success;
 }

@@ -70,6 +70,8 @@ public:
     bool HasFailed() const { return m_failed; }
     // Nothing queued and nothing in flight.
     bool Idle() const { return m_queuedLines == 0 && !m_reply; }
+    // Waiting to send a batch again after the database did not take it.
+    bool Pausing() const { return m_pause.isActive(); }
 
 signals:
     void BatchWritten(int lines, qint64 writtenInAll);
