@@ -39,7 +39,7 @@ constexpr const char* LiveUsageText =
     "Usage: orvella-decode live SOURCE [--record FILE | --record-folder DIR [--split-pause TIME]]\n"
     "                           [--once] [--influx-url URL] [--limits FILE] [--events OUT]\n"
     "                           [--sids-url URL --norad-id N --station NAME --locator LAT,LON]\n"
-    "                           [--mqtt-url URL --station NAME [--mqtt-qos 0|1]]\n"
+    "                           [--mqtt-url URL --station NAME [--mqtt-qos 0|1]] [--mqtt-ca FILE]\n"
     "\n"
     "Prints one JSON line per telemetry frame as it arrives from a KISS source (the lines of\n"
     "jsonl; 'slot' numbers the frames of the session). Status messages go to standard error.\n"
@@ -55,7 +55,10 @@ constexpr const char* LiveUsageText =
     "                        arrived in the last 10 minutes is merged into it, and its line\n"
     "                        carries \"station\", the station that delivered it first. A\n"
     "                        summary of the stations ends the run; beside --record FILE,\n"
-    "                        FILE.stations.csv (without .kss) gets slot;time;stations\n"
+    "                        FILE.stations.csv (without .kss) gets slot;time;stations, and\n"
+    "                        with --record-folder each capture gets one beside it. With\n"
+    "                        --once the session ends when the broker closes the connection\n"
+    "                        or cannot be reached\n"
     "\n"
     "Options:\n"
     "  --record FILE  append every frame received to FILE, a KISS capture with time-stamp\n"
@@ -69,7 +72,8 @@ constexpr const char* LiveUsageText =
     "                 the pause that begins a new file: minutes, or a number with s, m or h\n"
     "                 (90s, 15m, 2h); default 15m, about the gap between two passes; 0 splits\n"
     "                 only at the start of a day\n"
-    "  --once         end when the source closes the connection, without reconnecting\n"
+    "  --once         end when the source closes the connection, without reconnecting (for\n"
+    "                 mqtt:// when the broker does; --mqtt-url reconnects all the same)\n"
     "  --influx-url URL\n"
     "                 also send each frame as a point to an InfluxDB write endpoint (as the\n"
     "                 influx command does; token from INFLUX_TOKEN); while the database is down\n"
@@ -107,6 +111,9 @@ constexpr const char* LiveUsageText =
     "  --station NAME the station's call sign, required with --mqtt-url and --sids-url: letters,\n"
     "                 digits, - and _ only (DL1ABC/P is written DL1ABC-P)\n"
     "  --mqtt-qos 0|1 the MQTT quality of service of frame and tlm messages (default 1)\n"
+    "  --mqtt-ca FILE trust the CA certificate in FILE (PEM) instead of the system's, for an\n"
+    "                 mqtts:// broker with a certificate of a private CA (the source or\n"
+    "                 --mqtt-url)\n"
     "\n"
     "The recording is created when the first frame arrives; a FIFO is refused. Reception and\n"
     "recording never wait for standard output: lines its reader does not take yet wait in a\n"
@@ -676,7 +683,11 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
             }
         }
     }
-    LiveSession session(*options, *source, out, err);
+    if (!MqttCaReadable(*options, err))
+        return Failure;
+    live::SourceSpec spec = *source;
+    spec.caFile = QString::fromStdString(options->MqttCa);
+    LiveSession session(*options, spec, out, err);
     if (!options->InfluxUrl.empty()) {
         const auto url = CheckedInfluxUrl(options->InfluxUrl, err);
         if (!url)

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -32,12 +34,14 @@ std::string Environment(const char* name) {
 
 constexpr const char* PublishUsageText =
     "Usage: orvella-decode publish --mqtt-url mqtt://HOST[:PORT]/PREFIX --station NAME\n"
-    "                              [--mqtt-qos 0|1] FILE...\n"
+    "                              [--mqtt-qos 0|1] [--mqtt-ca FILE] FILE...\n"
     "\n"
     "Publishes the telemetry frames of KISS captures to an MQTT broker as live --mqtt-url\n"
     "does, each with the time stamp of the time-stamp record before it (a frame without one\n"
     "gets the time it is published), for stations that decode after the pass. User name and\n"
-    "password from MQTT_USERNAME and MQTT_PASSWORD. Exit status: 0 success; 1 a file could\n"
+    "password from MQTT_USERNAME and MQTT_PASSWORD; --mqtt-ca FILE trusts the CA certificate\n"
+    "(PEM) of a private mqtts:// broker instead of the system's. Exit status: 0 success; 1 a file "
+    "could\n"
     "not be read or messages were not published; 2 a usage error.\n";
 
 }  // namespace
@@ -70,6 +74,7 @@ std::unique_ptr<LiveMqtt> LiveMqtt::Create(const LiveOptions& options, std::FILE
     mqtt.Address = *address;
     mqtt.Station = options.Station;
     mqtt.Qos = options.MqttQos;
+    mqtt.CaFile = options.MqttCa;
     mqtt.UserName = Environment("MQTT_USERNAME");
     mqtt.Password = Environment("MQTT_PASSWORD");
     auto impl = std::make_unique<Impl>(std::move(mqtt), err);
@@ -122,6 +127,17 @@ bool LiveMqtt::Finish() {
 
 namespace orvella::cli {
 
+bool MqttCaReadable(const LiveOptions& options, std::FILE* err) {
+    if (options.MqttCa.empty())
+        return true;
+    std::ifstream file(options.MqttCa);
+    if (file)
+        return true;
+    std::fprintf(err, "orvella-decode: cannot read the CA certificate %s: %s\n",
+                 options.MqttCa.c_str(), std::strerror(errno));
+    return false;
+}
+
 namespace {
 
 // The frames of one capture to mqtt; false when it could not be read.
@@ -164,7 +180,8 @@ int RunPublishCommand(const std::vector<std::string>& args, std::FILE* out, std:
             std::fputs(PublishUsageText, out);
             return Success;
         }
-        if (word == "--mqtt-url" || word == "--station" || word == "--mqtt-qos") {
+        if (word == "--mqtt-url" || word == "--station" || word == "--mqtt-qos" ||
+            word == "--mqtt-ca") {
             liveWords.push_back(word);
             if (const auto value = words.Value())
                 liveWords.push_back(*value);
@@ -185,6 +202,8 @@ int RunPublishCommand(const std::vector<std::string>& args, std::FILE* out, std:
         std::fprintf(err, "orvella-decode: %s\n\n%s", problem.c_str(), PublishUsageText);
         return UsageError;
     }
+    if (!MqttCaReadable(*options, err))
+        return Failure;
     int argc = 1;
     char name[] = "orvella-decode";
     char* argv[] = {name, nullptr};

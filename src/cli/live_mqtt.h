@@ -41,6 +41,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// Whether the CA certificate of --mqtt-ca, when given, can be read; false after a message on err.
+bool MqttCaReadable(const LiveOptions& options, std::FILE* err);
+
 // orvella-decode publish --mqtt-url URL --station NAME [--mqtt-qos 0|1] FILE...: a recorded
 // capture's frames published as live frames are, each with its own time stamp. Returns the exit
 // status.

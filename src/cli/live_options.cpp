@@ -29,6 +29,10 @@ std::optional<std::string> ConflictingOptions(const LiveOptions& options) {
         return "--mqtt-url publishes under the station's name: give it with --station";
     if (options.MqttUrl.empty() && options.SidsUrl.empty() && !options.Station.empty())
         return "--station names the station for --sids-url or --mqtt-url, which is not given";
+    if (!options.MqttCa.empty() && !options.Source.starts_with("mqtts://") &&
+        !options.MqttUrl.starts_with("mqtts://"))
+        return "--mqtt-ca names the CA of an mqtts:// broker, and neither the source nor "
+               "--mqtt-url is one";
     return std::nullopt;
 }
 
@@ -163,6 +167,13 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             options.MqttUrl = *url;
+        } else if (word == "--mqtt-ca") {
+            const auto path = words.Value();
+            if (!path || path->empty()) {
+                problem = "--mqtt-ca takes the file of a CA certificate (PEM)";
+                return std::nullopt;
+            }
+            options.MqttCa = *path;
         } else if (word == "--mqtt-qos") {
             const auto qos = words.Value();
             if (!qos || (*qos != "0" && *qos != "1")) {

@@ -29,6 +29,7 @@ struct LiveOptions {
     std::string Longitude;  // "8.95564W"
     std::string MqttUrl;    // --mqtt-url: the broker frames are published to
     int MqttQos = 1;        // --mqtt-qos: of the frame and tlm messages
+    std::string MqttCa;     // --mqtt-ca: a private broker's CA certificate, for mqtts://
 };
 
 // A station's name becomes a level of MQTT topics: letters, digits, '-' and '_' only, since '/',

@@ -9,8 +9,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -116,8 +118,12 @@ struct LiveReceiver::Impl {
     NetworkDuplicates duplicates;
     std::vector<std::uint8_t> networkFrame;  // of the message being handled, for the stations
     // Beside a network session's recording: slot;time;stations of each frame, written once no
-    // more copies of it are taken.
+    // more copies of it are taken, into the file beside the capture that holds the frame. With a
+    // recording folder that is the capture of the frame's slot: the first slot of each capture,
+    // in order, until its rows are written.
     std::unique_ptr<std::ofstream> stationsCsv;
+    QString stationsCsvPath;
+    std::deque<std::pair<qint64, QString>> capturesBySlot;
     QTcpSocket* tcp = nullptr;
     QSerialPort* serial = nullptr;
     QTimer reconnectTimer;
@@ -197,6 +203,7 @@ void LiveReceiver::Impl::StartNetwork() {
     std::string problem;
     MqttClient::Options options;
     options.Address = *ParseMqttUrl(source.url.toStdString(), problem);
+    options.CaFile = source.caFile.toStdString();
     if (const char* user = std::getenv("MQTT_USERNAME"))
         options.UserName = user;
     if (const char* password = std::getenv("MQTT_PASSWORD"))
@@ -208,7 +215,17 @@ void LiveReceiver::Impl::StartNetwork() {
         connected = network && network->IsConnected();
         SetState(QString::fromStdString(text));
     });
-    if (!recordingPath.isEmpty())
+    if (singleConnection) {
+        // As a TNC's connection with --once: the session ends with the broker's.
+        network->SetSingleConnection([this](const std::string& why) {
+            const bool wasConnected = std::exchange(connected, false);
+            duplicates.Close();
+            Finish(
+                (wasConnected ? QStringLiteral("closed: %1") : QStringLiteral("cannot connect: %1"))
+                    .arg(QString::fromStdString(why)));
+        });
+    }
+    if (!recordingPath.isEmpty() || series)
         duplicates.OnSettled(
             [this](const std::string& row, const std::vector<std::string>& stations) {
                 WriteStationsRow(row, stations);
@@ -238,7 +255,11 @@ void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_vi
     for (int i = 0; i < 8; ++i)
         record[1 + i] = static_cast<std::uint8_t>(frame->TimeMs >> (56 - 8 * i));
     OnFrame(record, sizeof record);
+    const qint64 nextSlot = telemetryFrames + 1;
     OnFrame(frame->Kiss, frame->Kiss.size());
+    const QString capture = CurrentRecordingPath();
+    if (capturesBySlot.empty() || capturesBySlot.back().second != capture)
+        capturesBySlot.emplace_back(nextSlot, capture);
     FlushRecording();
     SignalSeriesChanges();
     networkFrame = std::move(frame->Kiss);
@@ -248,11 +269,20 @@ void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_vi
 
 void LiveReceiver::Impl::WriteStationsRow(const std::string& row,
                                           const std::vector<std::string>& stations) {
-    if (!stationsCsv) {
-        QString path = recordingPath;
-        if (path.endsWith(QLatin1String(".kss"), Qt::CaseInsensitive))
-            path.chop(4);
-        path += QLatin1String(".stations.csv");
+    // Rows settle in the order their frames arrived: a later capture's first slot says that the
+    // ones before it are done.
+    qint64 slot = 0;
+    std::from_chars(row.data(), row.data() + row.size(), slot);
+    while (capturesBySlot.size() > 1 && capturesBySlot[1].first <= slot)
+        capturesBySlot.pop_front();
+    if (capturesBySlot.empty() || capturesBySlot.front().second.isEmpty())
+        return;
+    QString path = capturesBySlot.front().second;
+    if (path.endsWith(QLatin1String(".kss"), Qt::CaseInsensitive))
+        path.chop(4);
+    path += QLatin1String(".stations.csv");
+    if (path != stationsCsvPath) {
+        stationsCsvPath = path;
         const bool exists = QFileInfo::exists(path);
         stationsCsv = std::make_unique<std::ofstream>(path.toStdString(), std::ios::app);
         if (!exists)

@@ -36,6 +36,8 @@ struct SourceSpec {
     QString device;
     qint32 baud = 9600;
     QString url;  // of the network
+    // mqtts: the CA certificate (PEM) of a private broker; empty: the system's CA folder.
+    QString caFile;
 
     // "localhost:8001", "/dev/ttyUSB0 at 9600 baud": for the status line and messages.
     QString Describe() const;

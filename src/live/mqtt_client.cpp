@@ -152,6 +152,7 @@ struct MqttClient::Impl {
     void OnPublished(int mid);
     void ConnectionLost(const std::string& why);
     void RetryLater(const std::string& why);
+    std::string ErrorText(int rc) const;
     std::string Topic(std::string_view kind) const {
         return options.Address.Prefix + "/" + options.Station + "/" + std::string(kind);
     }
@@ -167,7 +168,9 @@ struct MqttClient::Impl {
     bool connected = false;
     bool connecting = false;
     bool finishing = false;
-    std::string refusal;  // why the broker refused the connection being made
+    std::string refusal;       // why the broker refused the connection being made
+    std::string libraryError;  // the library's last error message, OpenSSL's reason among them
+    std::function<void(const std::string&)> ended;  // a single connection's end
     std::string subscription;
     MessageHandler onMessage;
     std::deque<Message> queue;              // not yet handed to the library
@@ -188,6 +191,7 @@ void MqttClient::Impl::Start() {
 // A client for each connection: what the last one had not seen acknowledged goes back to the
 // front of our queue, so a lost connection leaves nothing behind in the library.
 void MqttClient::Impl::CreateClient() {
+    libraryError.clear();
     client = mosquitto_new(nullptr, true, this);
     if (client == nullptr)
         return;
@@ -207,6 +211,10 @@ void MqttClient::Impl::CreateClient() {
             message->topic,
             std::string_view(payload, static_cast<std::size_t>(std::max(message->payloadlen, 0))));
     });
+    mosquitto_log_callback_set(client, [](mosquitto*, void* self, int level, const char* text) {
+        if (level == MOSQ_LOG_ERR)
+            static_cast<Impl*>(self)->libraryError = text;
+    });
     mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // A frame goes out as it arrives, not held back for the next one.
     mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
@@ -220,8 +228,11 @@ void MqttClient::Impl::CreateClient() {
         mosquitto_username_pw_set(client, options.UserName.c_str(),
                                   options.Password.empty() ? nullptr : options.Password.c_str());
     }
-    if (options.Address.Tls)
-        mosquitto_tls_set(client, nullptr, SystemCaFolder, nullptr, nullptr, nullptr);
+    if (options.Address.Tls) {
+        const bool ownCa = !options.CaFile.empty();
+        mosquitto_tls_set(client, ownCa ? options.CaFile.c_str() : nullptr,
+                          ownCa ? nullptr : SystemCaFolder, nullptr, nullptr, nullptr);
+    }
 }
 
 void MqttClient::Impl::DestroyClient() {
@@ -248,7 +259,7 @@ void MqttClient::Impl::Connect() {
                                            options.Address.Port, KeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
         connecting = false;
-        RetryLater(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
+        RetryLater(ErrorText(rc));
         return;
     }
     WatchSocket();
@@ -273,7 +284,7 @@ void MqttClient::Impl::WatchSocket() {
 void MqttClient::Impl::OnReadable() {
     const int rc = mosquitto_loop_read(client, 1);
     if (rc != MOSQ_ERR_SUCCESS && connecting) {
-        ConnectionLost(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
+        ConnectionLost(ErrorText(rc));
         return;
     }
     // The acknowledgements just read make room: the queue moves on once for all of them.
@@ -284,7 +295,7 @@ void MqttClient::Impl::OnReadable() {
 void MqttClient::Impl::OnWritable() {
     const int rc = mosquitto_loop_write(client, 1);
     if (rc != MOSQ_ERR_SUCCESS && connecting) {
-        ConnectionLost(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
+        ConnectionLost(ErrorText(rc));
         return;
     }
     WatchSocket();
@@ -336,7 +347,32 @@ void MqttClient::Impl::ConnectionLost(const std::string& why) {
     RetryLater(reason);
 }
 
+// A TLS failure says why: the library's "A TLS error occurred." alone leaves the user guessing.
+std::string MqttClient::Impl::ErrorText(int rc) const {
+    if (rc == MOSQ_ERR_ERRNO)
+        return std::strerror(errno);
+    if (rc != MOSQ_ERR_TLS)
+        return mosquitto_strerror(rc);
+    // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed": the reason is
+    // the part after the last "::".
+    const std::size_t reasonAt = libraryError.rfind("::");
+    std::string text = "TLS failed";
+    if (reasonAt != std::string::npos)
+        text += ": " + libraryError.substr(reasonAt + 2);
+    return text + "; the broker's certificate must be made out to " + options.Address.Host +
+           " and signed by " +
+           (options.CaFile.empty() ? std::string("a CA of the system (a private broker's CA: "
+                                                 "--mqtt-ca FILE)")
+                                   : "the CA of " + options.CaFile);
+}
+
 void MqttClient::Impl::RetryLater(const std::string& why) {
+    if (ended && !finishing) {
+        connecting = false;
+        housekeeping.stop();
+        ended(why);
+        return;
+    }
     if (finishing) {
         report("broker: " + why);
         if (onProgress)
@@ -445,6 +481,10 @@ long long MqttClient::Finish(std::chrono::milliseconds wait) {
     impl.reader.reset();
     impl.writer.reset();
     return Dropped() + left;
+}
+
+void MqttClient::SetSingleConnection(std::function<void(const std::string& why)> ended) {
+    m_impl->ended = std::move(ended);
 }
 
 void MqttClient::Subscribe(std::string filter, MessageHandler handler) {

@@ -48,6 +48,9 @@ public:
         int Qos = 1;
         std::string UserName;  // from MQTT_USERNAME; empty: none
         std::string Password;  // from MQTT_PASSWORD
+        // mqtts: the CA certificate (PEM) that signed the broker's, for a private broker; empty:
+        // the system's CA folder.
+        std::string CaFile;
     };
 
     using MessageHandler = std::function<void(std::string_view topic, std::string_view payload)>;
@@ -62,6 +65,9 @@ public:
     void Start();
     // Subscribes to filter (at QoS 1) on each connection; set before Start().
     void Subscribe(std::string filter, MessageHandler handler);
+    // One connection only, as a source that ends with its TNC's: a refusal or a lost connection
+    // is not retried but ends the client, and ended gets the reason. Set before Start().
+    void SetSingleConnection(std::function<void(const std::string& why)> ended);
     bool IsConnected() const;
     // ax25 is the frame as received without the KISS command byte; isoTime its time; tlmJson the
     // frame's JSON object, without a line end.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -127,11 +128,36 @@ QByteArray RetainedStatus(const TestBroker& broker, const QString& station) {
     return sub.readAllStandardOutput().trimmed();
 }
 
+QByteArray FrameTime(int boot) {
+    return QStringLiteral("2021-03-18T10:21:%1.042Z").arg(boot, 2, 10, QLatin1Char('0')).toUtf8();
+}
+
 // "18.03.2021 10:14:07.960 UTC" as "2021-03-18T10:14:07.960Z".
 QByteArray IsoOfStamp(const QString& stamp) {
     QDateTime time = QDateTime::fromString(stamp.left(23), "dd.MM.yyyy HH:mm:ss.zzz");
     time.setTimeZone(QTimeZone::utc());
     return time.toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toUtf8();
+}
+
+// Frames of the given boot counters as station publishes them, sent with mosquitto_pub; each
+// frame's time is 10:21 and its boot counter in seconds.
+bool PublishFrames(const TestBroker& broker, const QString& station, const QList<int>& boots) {
+    QByteArray messages;
+    for (const int boot : boots) {
+        const Bytes frame = Telemetry(boot);
+        const QByteArray hex = QByteArray(reinterpret_cast<const char*>(frame.data()) + 1,
+                                          static_cast<qsizetype>(frame.size()) - 1)
+                                   .toHex()
+                                   .toUpper();
+        messages += "{\"station\":\"" + station.toUtf8() + "\",\"time\":\"" + FrameTime(boot) +
+                    "\",\"frame\":\"" + hex + "\"}\n";
+    }
+    QProcess pub;
+    pub.start("mosquitto_pub", broker.ClientArgs() + QStringList{"-q", "1", "-l", "-t",
+                                                                 "orvella/" + station + "/frame"});
+    pub.write(messages);
+    pub.closeWriteChannel();
+    return pub.waitForFinished(Timeout) && pub.exitCode() == 0;
 }
 
 }  // namespace
@@ -153,6 +179,11 @@ private slots:
     void publishedCaptureDecodesAsTheFileDoes();
     void credentialsComeFromTheEnvironment_data();
     void credentialsComeFromTheEnvironment();
+    void networkFolderKeepsTheStationsBesideEachCapture();
+    void networkSessionThatCannotStartFails_data();
+    void networkSessionThatCannotStartFails();
+    void tlsBrokerIsTrustedThroughItsCa_data();
+    void tlsBrokerIsTrustedThroughItsCa();
 };
 
 void MqttCliTests::badAddressOrStationIsAUsageError_data() {
@@ -177,6 +208,9 @@ void MqttCliTests::badAddressOrStationIsAUsageError_data() {
         {"mqtt:///orvella", "names no broker"},
         {"mqtt://user:secret@h/orvella", "MQTT_USERNAME"},
     };
+    QTest::newRow("CA without TLS")
+        << QStringList{"--mqtt-url", url, "--station", "DL1ABC", "--mqtt-ca", "ca.pem"}
+        << "--mqtt-ca names the CA of an mqtts:// broker";
     for (const auto& [address, message] : addresses) {
         QTest::addRow("address %s", address)
             << QStringList{"--mqtt-url", address, "--station", "DL1ABC"} << message;
@@ -419,6 +453,126 @@ void MqttCliTests::credentialsComeFromTheEnvironment() {
     QVERIFY(!live.err.contains(password.toUtf8()));
     if (!accepted)
         QVERIFY2(live.err.contains("were not published"), live.err.constData());
+}
+
+namespace {
+
+// The paths of the files in dir matching pattern, by name.
+QStringList FilesIn(const QTemporaryDir& dir, const QString& pattern) {
+    QStringList paths;
+    for (const QString& name : QDir(dir.path()).entryList({pattern}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+QList<QByteArray> FileLines(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? Lines(file.readAll()) : QList<QByteArray>{};
+}
+
+}  // namespace
+
+// With a recording folder, each capture gets the stations of its own frames beside it; with --once
+// the session ends when the broker goes away, and the stations are written then.
+void MqttCliTests::networkFolderKeepsTheStationsBesideEachCapture() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    QTemporaryDir dir;
+    Child network =
+        Live({broker.Url(), "--record-folder", dir.path(), "--split-pause", "1s", "--once"});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QVERIFY(PublishFrames(broker, "DL1ABC", {1, 2, 3}));
+    QVERIFY(network.WaitForLines(3));
+    QVERIFY(PublishFrames(broker, "OK2XYZ", {2}));
+    QTest::qWait(2000);  // longer than --split-pause: the next frame begins a capture
+    QVERIFY(PublishFrames(broker, "OK2XYZ", {4, 5}));
+    QVERIFY(PublishFrames(broker, "DL1ABC", {5, 6}));
+    QVERIFY(network.WaitForLines(6));
+    broker.Stop();
+    QCOMPARE(network.Finish(), 0);
+    QVERIFY2(network.err.contains("closed: "), network.err.constData());
+    QVERIFY(network.err.contains("2 duplicates merged"));
+
+    const QStringList captures = FilesIn(dir, "*.kss");
+    QCOMPARE(captures.size(), 2);
+    const QList<QList<QByteArray>> expected = {
+        {"1;" + FrameTime(1) + ";DL1ABC", "2;" + FrameTime(2) + ";DL1ABC,OK2XYZ",
+         "3;" + FrameTime(3) + ";DL1ABC"},
+        {"4;" + FrameTime(4) + ";OK2XYZ", "5;" + FrameTime(5) + ";OK2XYZ,DL1ABC",
+         "6;" + FrameTime(6) + ";DL1ABC"},
+    };
+    QCOMPARE(FilesIn(dir, "*.stations.csv").size(), 2);
+    for (qsizetype i = 0; i < captures.size(); ++i) {
+        QCOMPARE(Lines(Jsonl(captures[i])).size(), 3);
+        QString stations = captures[i];
+        stations.replace(".kss", ".stations.csv");
+        QCOMPARE(FileLines(stations), QList<QByteArray>{"slot;time;stations"} + expected[i]);
+    }
+}
+
+void MqttCliTests::networkSessionThatCannotStartFails_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no broker, --once") << QStringList{"--once"} << "cannot connect: ";
+    QTest::newRow("CA file missing") << QStringList{"--mqtt-ca", "/nonexistent/ca.pem"}
+                                     << "cannot read the CA certificate /nonexistent/ca.pem";
+}
+
+void MqttCliTests::networkSessionThatCannotStartFails() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    TestBroker broker;  // not started: nothing listens on its port
+    QString url = broker.Url();
+    if (args.contains("--mqtt-ca"))
+        url.replace("mqtt://", "mqtts://");
+    Child network = Live(QStringList{url} + args);
+    QCOMPARE(network.Finish(), 1);
+    QVERIFY2(network.err.contains(message.toUtf8()), network.err.constData());
+}
+
+void MqttCliTests::tlsBrokerIsTrustedThroughItsCa_data() {
+    QTest::addColumn<QString>("certifiedName");
+    QTest::addColumn<bool>("ownCa");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("its CA given") << "IP:127.0.0.1" << true << "";
+    QTest::newRow("only the system's CAs")
+        << "IP:127.0.0.1" << false
+        << "signed by a CA of the system (a private broker's CA: "
+           "--mqtt-ca FILE)";
+    QTest::newRow("made out to another name")
+        << "DNS:broker.example.org" << true << "must be made out to 127.0.0.1";
+}
+
+// Stations and the network over mqtts://: a broker with a certificate of a private CA is trusted
+// with --mqtt-ca, and a certificate that does not fit is refused, saying why.
+void MqttCliTests::tlsBrokerIsTrustedThroughItsCa() {
+    QFETCH(QString, certifiedName);
+    QFETCH(bool, ownCa);
+    QFETCH(QString, refusal);
+    TestBroker broker;
+    QVERIFY(broker.UseTls(certifiedName));
+    QVERIFY(broker.Start());
+    const QStringList ca = ownCa ? QStringList{"--mqtt-ca", broker.CaFile()} : QStringList{};
+    Child network = Live(QStringList{broker.Url(), "--once"} + ca);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(network.Finish(), 1);
+        QVERIFY2(network.err.contains("cannot connect: TLS failed: certificate verify failed"),
+                 network.err.constData());
+        QVERIFY(network.err.contains(refusal.toUtf8()));
+        return;
+    }
+    QVERIFY(network.WaitForError("connected to mqtts://"));
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    Child station =
+        Live(QStringList{tnc.Source(), "--mqtt-url", broker.Url(), "--station", "DL1ABC"} + ca);
+    QVERIFY(station.WaitForError("connected to mqtts://"));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissStream().Frame(Telemetry(7)).Get());
+    QVERIFY(network.WaitForLines(1));
+    QVERIFY(network.out.startsWith("{\"station\":\"DL1ABC\","));
+    broker.Stop();
+    QCOMPARE(network.Finish(), 0);
 }
 
 QTEST_GUILESS_MAIN(MqttCliTests)

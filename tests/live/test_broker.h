@@ -1,6 +1,7 @@
 #pragma once
 // Debian's mosquitto as the broker of the MQTT tests: started with a configuration of its own in
-// a temporary folder, on a free port of 127.0.0.1, and stopped by its process id.
+// a temporary folder, on a free port of 127.0.0.1, and stopped by its process id. With TLS, its
+// certificate comes from a throw-away CA made with openssl in the same folder.
 
 #include <signal.h>
 #include <sys/types.h>
@@ -47,16 +48,49 @@ public:
             QProcess::execute("mosquitto_passwd", {"-c", "-b", passwords, user, password});
             config += "allow_anonymous false\npassword_file " + passwords.toUtf8() + "\n";
         }
-        QFile file(m_dir.filePath("mosquitto.conf"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(config);
+        m_config = config;
     }
     ~TestBroker() { Stop(); }
     TestBroker(const TestBroker&) = delete;
     TestBroker& operator=(const TestBroker&) = delete;
 
+    // Listens with TLS only, its certificate made out to name ("IP:127.0.0.1",
+    // "DNS:broker.example.org") and signed by CaFile().
+    bool UseTls(const QString& name) {
+        const auto run = [&](const QStringList& args) {
+            QProcess openssl;
+            openssl.setWorkingDirectory(m_dir.path());
+            openssl.start("openssl", args);
+            return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+        };
+        QFile extensions(m_dir.filePath("server.ext"));
+        if (!extensions.open(QIODevice::WriteOnly))
+            return false;
+        extensions.write("subjectAltName=" + name.toUtf8() + "\n");
+        extensions.close();
+        const bool made =
+            run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                 "/CN=Orvella test CA", "-keyout", "ca.key", "-out", "ca.pem"}) &&
+            run({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + name.section(':', 1),
+                 "-keyout", "server.key", "-out", "server.csr"}) &&
+            run({"x509", "-req", "-days", "2", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",
+                 "ca.key", "-CAcreateserial", "-extfile", "server.ext", "-out", "server.pem"});
+        for (const char* file : {"cafile ca.pem", "certfile server.pem", "keyfile server.key"}) {
+            const QByteArray line(file);
+            const qsizetype space = line.indexOf(' ');
+            m_config += line.left(space + 1) + m_dir.filePath(line.mid(space + 1)).toUtf8() + "\n";
+        }
+        m_tls = true;
+        return made;
+    }
+    QString CaFile() const { return m_dir.filePath("ca.pem"); }
+
     // Starts the broker and waits until it takes connections.
     bool Start() {
+        QFile file(m_dir.filePath("mosquitto.conf"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_config) != m_config.size())
+            return false;
+        file.close();
         m_process.setProgram(Program());
         m_process.setArguments({"-c", m_dir.filePath("mosquitto.conf")});
         m_process.start();
@@ -80,14 +114,19 @@ public:
 
     quint16 Port() const { return m_port; }
     QString Url(const QString& prefix = QStringLiteral("orvella")) const {
-        return QStringLiteral("mqtt://127.0.0.1:%1/%2").arg(m_port).arg(prefix);
+        return QStringLiteral("%1://127.0.0.1:%2/%3")
+            .arg(m_tls ? "mqtts" : "mqtt")
+            .arg(m_port)
+            .arg(prefix);
     }
     QStringList ClientArgs() const { return {"-h", "127.0.0.1", "-p", QString::number(m_port)}; }
 
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QByteArray m_config;
     quint16 m_port = 0;
+    bool m_tls = false;
 };
 
 }  // namespace orvella::test
