@@ -338,7 +338,7 @@ void MqttClient::Impl::OnConnected(int reason) {
     if (!finishing && !options.Station.empty())
         mosquitto_publish(client, nullptr, status.c_str(), 6, "online", 1, true);
     if (!subscription.empty())
-        mosquitto_subscribe(client, nullptr, subscription.c_str(), 1);
+        mosquitto_subscribe(client, nullptr, subscription.c_str(), 0);
     SendQueued();
 }
 

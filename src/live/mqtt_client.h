@@ -63,7 +63,11 @@ public:
 
     // Connects, in the background; reconnects after a refusal or a lost connection.
     void Start();
-    // Subscribes to filter (at QoS 1) on each connection; set before Start().
+    // Subscribes to filter on each connection; set before Start(). At QoS 0: the session is
+    // clean, so the broker keeps nothing for us across a reconnection whatever the QoS, while
+    // QoS 1 would cost an acknowledgement per message and hold a subscriber that is behind to
+    // the broker's in-flight window (20 by default), beyond which its queue (1000) drops
+    // messages in a burst.
     void Subscribe(std::string filter, MessageHandler handler);
     // One connection only, as a source that ends with its TNC's: a refusal or a lost connection
     // is not retried but ends the client, and ended gets the reason. Set before Start().

@@ -129,7 +129,8 @@ QByteArray RetainedStatus(const TestBroker& broker, const QString& station) {
 }
 
 QByteArray FrameTime(int boot) {
-    return QStringLiteral("2021-03-18T10:21:%1.042Z").arg(boot, 2, 10, QLatin1Char('0')).toUtf8();
+    const QDateTime start(QDate(2021, 3, 18), QTime(10, 21, 0, 42), QTimeZone::utc());
+    return start.addSecs(boot).toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toUtf8();
 }
 
 // "18.03.2021 10:14:07.960 UTC" as "2021-03-18T10:14:07.960Z".
@@ -184,6 +185,7 @@ private slots:
     void networkSessionThatCannotStartFails();
     void tlsBrokerIsTrustedThroughItsCa_data();
     void tlsBrokerIsTrustedThroughItsCa();
+    void networkKeepsUpWithABurst();
 };
 
 void MqttCliTests::badAddressOrStationIsAUsageError_data() {
@@ -573,6 +575,26 @@ void MqttCliTests::tlsBrokerIsTrustedThroughItsCa() {
     QVERIFY(network.out.startsWith("{\"station\":\"DL1ABC\","));
     broker.Stop();
     QCOMPARE(network.Finish(), 0);
+}
+
+// A burst from a station, as fast as the broker takes it: the subscriber misses none, with the
+// broker's default configuration (which holds a subscriber that acknowledges each message to 20
+// in flight and drops beyond 1000 queued).
+void MqttCliTests::networkKeepsUpWithABurst() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    Child network = Live({broker.Url()});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QTest::qWait(200);  // the subscription
+    constexpr int Frames = 5000;
+    QList<int> boots;
+    for (int boot = 1; boot <= Frames; ++boot)
+        boots << boot;
+    QVERIFY(PublishFrames(broker, "DL1ABC", boots));
+    network.WaitForLines(Frames);
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    QCOMPARE(Lines(network.out).size(), Frames);
 }
 
 QTEST_GUILESS_MAIN(MqttCliTests)
