@@ -9,8 +9,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -61,15 +63,25 @@ int main(int argc, char* argv[]) {
     std::printf("%u\n", static_cast<unsigned>(tnc.Port()));
     std::fflush(stdout);
 
+    // Each tick sends the frames that are due since the first client came, so that a late tick
+    // on a busy machine does not lower the rate.
     std::size_t next = 0;
+    long long sent = 0;
+    QElapsedTimer clock;
     QTimer pace;
     pace.setTimerType(Qt::PreciseTimer);
     QObject::connect(&pace, &QTimer::timeout, [&] {
         if (tnc.Connected() == 0)
             return;
-        tnc.Send(pieces[next]);
-        next = (next + 1) % pieces.size();
+        if (!clock.isValid())
+            clock.start();
+        const auto due =
+            static_cast<long long>(static_cast<double>(clock.elapsed()) * rate / 1000) + 1;
+        for (; sent < due; ++sent) {
+            tnc.Send(pieces[next]);
+            next = (next + 1) % pieces.size();
+        }
     });
-    pace.start(static_cast<int>(1000.0 / rate));
+    pace.start(std::max(1, static_cast<int>(1000.0 / rate)));
     return QCoreApplication::exec();
 }
