@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -49,6 +51,11 @@ inline std::string GeneratedCapture(const std::string& name, std::int64_t frames
         make_samples::WriteCaptureFile(path, settings, hexLog);
     }
     return path;
+}
+
+inline std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace orvella::bench

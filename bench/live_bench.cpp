@@ -4,35 +4,30 @@
 // lines all run in the one process measured; its CPU time comes from wait4(). Target: at least
 // 200,000 telemetry frames per second of CPU time on one core.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_files.h"
-#include "loopback_tnc.h"
+#include "support/loopback_tnc.h"
 
 extern char** environ;
 
 namespace {
 
-using orvella::bench::ListenOnLoopback;
 using orvella::bench::ReadWhole;
-using orvella::bench::ServeOnce;
+using orvella::test::LoopbackTncThread;
 
 constexpr int CaptureFrames = 100000;
 
@@ -49,7 +44,7 @@ void DrainLines(int pipeEnd, long long& lines) {
     ::close(pipeEnd);
 }
 
-RunResult RunLive(int port, const std::string& recording, long long& lines) {
+RunResult RunLive(const std::string& source, const std::string& recording, long long& lines) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return {};
@@ -58,7 +53,6 @@ RunResult RunLive(int port, const std::string& recording, long long& lines) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string source = "tcp:127.0.0.1:" + std::to_string(port);
     std::vector<std::string> words = {ORVELLA_DECODE, "live",     source,
                                       "--once",       "--record", recording};
     std::vector<char*> argv;
@@ -84,24 +78,27 @@ RunResult RunLive(int port, const std::string& recording, long long& lines) {
 }
 
 void LiveOverLoopback(benchmark::State& state) {
-    const std::string capture =
-        ReadWhole(orvella::bench::GeneratedCapture("live.kss", CaptureFrames, false));
+    int argc = 1;
+    char name[] = "bench-live";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication app(argc, argv);  // the TNC thread's sockets need one
+    const QByteArray capture = QByteArray::fromStdString(
+        ReadWhole(orvella::bench::GeneratedCapture("live.kss", CaptureFrames, false)));
     const std::string recording = orvella::bench::Scratch().File("recording.kss");
     double cpuSeconds = 0;
     for (auto _ : state) {
         ::unlink(recording.c_str());
-        int port = 0;
-        const int listener = ListenOnLoopback(port);
-        if (listener < 0) {
-            state.SkipWithError("cannot listen on 127.0.0.1");
-            break;
-        }
         const auto start = std::chrono::steady_clock::now();
-        std::thread tnc(ServeOnce, listener, std::cref(capture));
+        RunResult run;
         long long lines = 0;
-        const RunResult run = RunLive(port, recording, lines);
-        tnc.join();
-        ::close(listener);
+        {
+            const LoopbackTncThread tnc(capture);
+            if (tnc.Port() == 0) {
+                state.SkipWithError("cannot listen on 127.0.0.1");
+                break;
+            }
+            run = RunLive(tnc.Source().toStdString(), recording, lines);
+        }
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!run.Ok || lines != CaptureFrames) {

@@ -3,30 +3,23 @@
 // benchmark's thread and event loop. The CPU time is that thread's, so the TNC thread is not
 // counted. Target: at least 200,000 telemetry frames per second on one core.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <thread>
 
 #include "bench_files.h"
 #include "live/live_receiver.h"
-#include "loopback_tnc.h"
 #include "model/app_state.h"
+#include "support/loopback_tnc.h"
 
 namespace {
 
-using orvella::bench::ListenOnLoopback;
 using orvella::bench::ReadWhole;
-using orvella::bench::ServeOnce;
+using orvella::test::LoopbackTncThread;
 
 constexpr int CaptureFrames = 100000;
 
@@ -48,19 +41,21 @@ void LiveReceiverOverLoopback(benchmark::State& state) {
     char name[] = "bench-live-receiver";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    const std::string capture =
-        ReadWhole(orvella::bench::GeneratedCapture("receiver.kss", CaptureFrames, false));
+    const QByteArray capture = QByteArray::fromStdString(
+        ReadWhole(orvella::bench::GeneratedCapture("receiver.kss", CaptureFrames, false)));
     const std::string recording = orvella::bench::Scratch().File("receiver-recording.kss");
     auto appState = std::make_unique<orvella::model::AppState>();
     for (auto _ : state) {
         ::unlink(recording.c_str());
         appState->Store.BeginRun();
-        int port = 0;
-        const int listener = ListenOnLoopback(port);
-        std::thread tnc(ServeOnce, listener, std::cref(capture));
+        const LoopbackTncThread tnc(capture);
+        if (tnc.Port() == 0) {
+            state.SkipWithError("cannot listen on 127.0.0.1");
+            break;
+        }
         orvella::live::SourceSpec source;
         source.host = QStringLiteral("127.0.0.1");
-        source.port = static_cast<quint16>(port);
+        source.port = tnc.Port();
         StoringSink sink(appState->Store);
         orvella::live::LiveReceiver receiver(source, QString::fromStdString(recording), sink);
         receiver.SetSingleConnection(true);
@@ -69,8 +64,6 @@ void LiveReceiverOverLoopback(benchmark::State& state) {
                          &QEventLoop::quit);
         receiver.Start();
         loop.exec();
-        tnc.join();
-        ::close(listener);
         if (receiver.TelemetryFramesReceived() != CaptureFrames) {
             state.SkipWithError("not every frame arrived");
             break;

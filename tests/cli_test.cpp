@@ -227,6 +227,12 @@ TEST_F(CliTest, DroppedFramesAreReportedOnStandardError) {
                                       "(--all writes every frame)\n"));
     const CliRun report = RunDecoder({"report", "-o", m_dir.File("pass.tlm"), input});
     EXPECT_THAT(report.Err, HasSubstr("1 further frames were dropped\n"));
+    // csv into a named file writes its lines as it reads, and stops where the store would.
+    const CliRun csv = RunDecoder({"csv", "-o", m_dir.File("pass.csv"), input});
+    EXPECT_THAT(csv.Err, HasSubstr("the store holds 10000 frames; 1 further frames were dropped "
+                                   "(--all writes every frame)\n"));
+    EXPECT_THAT(csv.Err, HasSubstr(m_dir.File("pass.csv") + " has been written (10000 frames)\n"));
+    EXPECT_EQ(Count(test::ReadFile(m_dir.File("pass.csv")), "\n"), 10001);
 }
 
 TEST_F(CliTest, JsonLinesGoToStandardOutputByDefault) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/load_run.h"
 #include "model/frame_sink.h"
@@ -127,6 +128,32 @@ TEST_F(LoadRunTest, DroppedFramesOfAllFilesAreCounted) {
     EXPECT_TRUE(run.Complete());
     EXPECT_EQ(run.FramesDropped, 2000);
     EXPECT_EQ(m_state->Store.FrameCount(), model::FrameCapacity);
+}
+
+// A sink that takes a few frames, as the CSV export without the store takes 10000.
+class FirstFramesSink final : public model::FrameSink {
+public:
+    explicit FirstFramesSink(int capacity) : m_capacity(capacity) {}
+    void Take(const model::TelemetryFrame& frame) override {
+        BootCounters.push_back(static_cast<int>(frame.Values[1]));
+    }
+    bool Full() const override { return static_cast<int>(BootCounters.size()) >= m_capacity; }
+    std::vector<int> BootCounters;
+
+private:
+    int m_capacity;
+};
+
+TEST_F(LoadRunTest, FramesAfterAFullSinkAreDroppedAndCountedInEveryFormat) {
+    FirstFramesSink sink(5);
+    m_state->Sink = &sink;
+    const LoadRunResult run =
+        Run({Kiss("first.kss", KissCapture(1, 3)), Log("second.txt", HexLog(4, 9)),
+             Kiss("third.kss", KissCapture(10, 11))});
+    EXPECT_TRUE(run.Complete());
+    EXPECT_EQ(sink.BootCounters, Counting(1, 5));
+    EXPECT_EQ(run.FramesDropped, 6);
+    EXPECT_EQ(m_state->Store.FrameCount(), 0);
 }
 
 TEST_F(LoadRunTest, RunWithoutFilesOnlyStartsANewRun) {

@@ -89,25 +89,47 @@ char* WriteText(char* out, std::string_view text) {
 
 }  // namespace
 
-void AppendCsvHeader(std::string& out) {
+namespace {
+
+std::string CsvHeader() {
+    std::string header;
     for (const model::CatalogueEntry& entry : model::ParameterCatalogue) {
-        out += Utf8ToCp1252(entry.Name);
-        out += ';';
+        header += Utf8ToCp1252(entry.Name);
+        header += ';';
     }
-    out += LineEnd;
+    header += LineEnd;
+    return header;
 }
 
-void AppendCsvRow(std::string& out, const model::TelemetryFrame& frame,
-                  std::string_view decimalSign) {
-    const std::size_t start = out.size();
-    out.resize(start + CsvRowRoom(decimalSign));
-    char* end = out.data() + start;
+}  // namespace
+
+struct CsvRowWriter::Rows {
+    Rows(OutputSink& sink, std::string_view decimalSign)
+        : Buffer(sink, CsvRowRoom(decimalSign)), DecimalSign(decimalSign) {}
+    TextBuffer Buffer;
+    std::string DecimalSign;
+};
+
+CsvRowWriter::CsvRowWriter(OutputSink& sink, std::string_view decimalSign)
+    : m_rows(std::make_unique<Rows>(sink, decimalSign)) {
+    m_rows->Buffer.Append(CsvHeader());
+}
+
+CsvRowWriter::~CsvRowWriter() = default;
+
+void CsvRowWriter::Add(const model::TelemetryFrame& frame) {
+    // Written in place: a line has room for the longest texts of 248 values (78 KB), which
+    // clearing for every line would cost more than writing it.
+    char* out = m_rows->Buffer.Reserve();
     for (double value : frame.Values) {
-        end = WriteTwoDecimals(end, value, decimalSign);
-        *end++ = ';';
+        out = WriteTwoDecimals(out, value, m_rows->DecimalSign);
+        *out++ = ';';
     }
-    end = WriteText(end, LineEnd);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    m_rows->Buffer.Commit(WriteText(out, LineEnd));
+}
+
+void CsvRowWriter::Finish() {
+    m_rows->Buffer.Flush();
 }
 
 std::string ExportDecimalSign(std::string_view decimalSign) {
@@ -135,19 +157,10 @@ std::string WithExportDecimalSign(std::string_view text, std::string_view decima
 }
 
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink) {
-    TextBuffer buffer(sink, CsvRowRoom(decimalSign));
-    std::string header;
-    AppendCsvHeader(header);
-    buffer.Append(header);
-    for (int slot = 1; slot <= store.FrameCount(); ++slot) {
-        char* out = buffer.Reserve();
-        for (double value : store.Slot(slot).Values) {
-            out = WriteTwoDecimals(out, value, decimalSign);
-            *out++ = ';';
-        }
-        buffer.Commit(WriteText(out, LineEnd));
-    }
-    buffer.Flush();
+    CsvRowWriter writer(sink, decimalSign);
+    for (int slot = 1; slot <= store.FrameCount(); ++slot)
+        writer.Add(store.Slot(slot));
+    writer.Finish();
 }
 
 std::string PadRight(std::string_view text, std::size_t width) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,10 +25,22 @@ std::string WithExportDecimalSign(std::string_view text, std::string_view decima
 // Header of the 248 names with their trailing blanks, then one line per slot 1..FrameCount with
 // every value in two decimals; each field ends with ";".
 void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink);
-// The header line and one frame's line of that file, for writers that take frames one by one.
-void AppendCsvHeader(std::string& out);
-void AppendCsvRow(std::string& out, const model::TelemetryFrame& frame,
-                  std::string_view decimalSign);
+// The same file frame by frame, for writers that take frames one by one: the header at once, a
+// line per Add, handed to sink in large pieces; Finish hands over the rest.
+class CsvRowWriter {
+public:
+    CsvRowWriter(OutputSink& sink, std::string_view decimalSign);
+    ~CsvRowWriter();
+    CsvRowWriter(const CsvRowWriter&) = delete;
+    CsvRowWriter& operator=(const CsvRowWriter&) = delete;
+
+    void Add(const model::TelemetryFrame& frame);
+    void Finish();
+
+private:
+    struct Rows;
+    std::unique_ptr<Rows> m_rows;
+};
 
 inline constexpr std::string_view ReportTitle =
     "Orvella Telemetry Decoder   by the Orvella ground segment";

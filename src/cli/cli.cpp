@@ -373,6 +373,59 @@ bool WriteExport(const Options& options, const model::AppState& state,
     return true;
 }
 
+// The first FrameCapacity frames of a run as CSV lines, written as they are read; the others
+// are dropped as a full store drops them.
+class FirstFramesCsv final : public model::FrameSink {
+public:
+    FirstFramesCsv(app::OutputSink& out, std::string_view decimalSign) : m_rows(out, decimalSign) {}
+    void Take(const model::TelemetryFrame& frame) override {
+        m_rows.Add(frame);
+        ++m_taken;
+    }
+    bool Full() const override { return m_taken >= model::FrameCapacity; }
+    void Finish() { m_rows.Finish(); }
+    int Taken() const { return m_taken; }
+
+private:
+    app::CsvRowWriter m_rows;
+    int m_taken = 0;
+};
+
+// csv into a named file without the store: the lines are written while the files are read, and
+// the file is kept or dropped as the store's way keeps or drops it. The store's 20 MB of fresh
+// memory cost more than writing the lines. Nothing when the export takes the store's way:
+// standard output (written only once the run is known to be usable), --unique (a frame dropped
+// by the full store does not make later ones duplicates), a target that is an input or cannot be
+// created (reported after the run's own messages).
+std::optional<int> StreamCsvToFile(const Options& options, const std::string& decimalSign,
+                                   std::FILE* err) {
+    if (options.Cmd != Command::Csv || !options.Output || *options.Output == "-" ||
+        options.Unique || app::InputAtTarget(*options.Output, options.Files))
+        return std::nullopt;
+    const std::string& target = *options.Output;
+    app::AtomicFileSink file(target);
+    if (file.OpenError())
+        return std::nullopt;
+    const std::string exportSign = app::ExportDecimalSign(decimalSign);
+    FirstFramesCsv frames(file, exportSign);
+    auto state = std::make_unique<model::AppState>();
+    state->Sink = &frames;
+    input::LoadObserver quiet;
+    const input::LoadRunResult run = input::LoadRun(*state, InputFiles(options), quiet);
+    ReportPassedOver(run, err);
+    if (!ReportRun(options, run, err))
+        return Failure;  // the unfinished temporary file goes with the sink
+    if (exportSign != decimalSign)
+        std::fprintf(err, "orvella-decode: %s\n", app::DecimalSignWarning(decimalSign).c_str());
+    frames.Finish();
+    if (const auto error = file.Commit()) {
+        std::fprintf(err, "orvella-decode: cannot write %s: %s\n", target.c_str(), error->c_str());
+        return Failure;
+    }
+    std::fprintf(err, "%s has been written (%d frames)\n", target.c_str(), frames.Taken());
+    return run.Complete() ? Success : Failure;
+}
+
 StationRequest StationRequestOf(const Options& options) {
     StationRequest request;
     request.Format = options.Cmd == Command::Csv     ? StationFormat::Csv
@@ -446,6 +499,8 @@ int RunCommand(const std::vector<std::string>& args, const std::string& decimalS
     }
     if (options.All)
         return RunStationExport(StationRequestOf(options), decimalSign, out, err);
+    if (const auto status = StreamCsvToFile(options, decimalSign, err))
+        return *status;
 
     // The state is large (10000 frames); it lives on the heap.
     auto state = std::make_unique<model::AppState>();

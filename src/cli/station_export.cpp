@@ -22,7 +22,7 @@ public:
     explicit BufferedTextSink(app::OutputSink& out) : m_out(out) {
         m_buffer.reserve(FlushThreshold + 16384);
     }
-    void Finish() {
+    virtual void Finish() {
         m_out.Write(m_buffer);
         m_buffer.clear();
     }
@@ -44,17 +44,16 @@ protected:
 
 class CsvFrameSink final : public BufferedTextSink {
 public:
-    CsvFrameSink(app::OutputSink& out, std::string decimalSign)
-        : BufferedTextSink(out), m_decimalSign(std::move(decimalSign)) {
-        app::AppendCsvHeader(m_buffer);
-    }
+    CsvFrameSink(app::OutputSink& out, const std::string& decimalSign)
+        : BufferedTextSink(out), m_rows(out, decimalSign) {}
     void Take(const model::TelemetryFrame& frame) override {
-        app::AppendCsvRow(m_buffer, frame, m_decimalSign);
+        m_rows.Add(frame);
         Wrote();
     }
+    void Finish() override { m_rows.Finish(); }
 
 private:
-    std::string m_decimalSign;
+    app::CsvRowWriter m_rows;
 };
 
 class JsonFrameSink final : public BufferedTextSink {

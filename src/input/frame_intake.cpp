@@ -12,6 +12,8 @@ FrameOutcome Decode(model::AppState& state, const decode::FrameBits& bits,
         return decode::DecodeFrame(state.Store, bits, timestamp) ? FrameOutcome::Stored
                                                                  : FrameOutcome::Dropped;
     }
+    if (state.Sink->Full())
+        return FrameOutcome::Dropped;
     model::TelemetryFrame frame;
     frame.Timestamp.assign(timestamp);
     decode::DecodeFrameInto(frame, bits);

@@ -15,6 +15,9 @@ public:
     // write, for one): the exception passes out through the reader, which closes its file and
     // frees what it holds on the way, and the caller that started the run catches it.
     virtual void Take(const TelemetryFrame& frame) = 0;
+    // Whether the sink takes no more frames in this run: those that come are then dropped
+    // undecoded and counted, as a full store drops them. A sink that takes every frame never is.
+    virtual bool Full() const { return false; }
 };
 
 }  // namespace orvella::model

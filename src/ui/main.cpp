@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "model/app_state.h"
@@ -40,6 +41,18 @@ int main(int argc, char* argv[]) {
                                      QStringLiteral("Show the limits monitor at start."));
     monitorOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(monitorOption);
+    // For measuring the window while it receives (bench/measure-window-cpu): a live session
+    // from SOURCE, recorded into FILE, started with the window.
+    QCommandLineOption connectOption(QStringLiteral("connect"),
+                                     QStringLiteral("Receive live from SOURCE at start."),
+                                     QStringLiteral("SOURCE"));
+    connectOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(connectOption);
+    QCommandLineOption recordOption(QStringLiteral("record"),
+                                    QStringLiteral("Record the live session into FILE."),
+                                    QStringLiteral("FILE"));
+    recordOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(recordOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("KISS captures (.kss) or hex logs to read."),
                                  QStringLiteral("[FILE...]"));
@@ -55,6 +68,13 @@ int main(int argc, char* argv[]) {
     window.show();
     if (parser.isSet(monitorOption))
         window.Monitor().show();
+    if (parser.isSet(connectOption)) {
+        if (!parser.isSet(recordOption)) {
+            std::fputs("orvella: --connect needs --record FILE\n", stderr);
+            return 2;
+        }
+        window.Live().Connect({parser.value(connectOption), parser.value(recordOption)});
+    }
 
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {

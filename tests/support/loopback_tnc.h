@@ -3,10 +3,13 @@
 // test's bytes to its clients, in one piece or in random chunks with the event loop turning
 // between them, and on demand pauses (sends nothing), drops the connection in the middle of a
 // frame, or refuses connections on its port. Also the sample capture cut into pieces that each end
-// with one telemetry frame, so a test can hand frames over a few at a time.
+// with one telemetry frame, so a test can hand frames over a few at a time. For the benchmarks,
+// the same TNC on a thread of its own (LoopbackTncThread), so that the thread or process measured
+// does none of the TNC's work.
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -14,8 +17,11 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <random>
 #include <span>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace orvella::test {
@@ -86,6 +92,23 @@ public:
         }
     }
 
+    // Blocks until a client has connected, without an event loop turning; false after msecs.
+    bool WaitForClient(int msecs) {
+        return Connections() > 0 || (m_server.waitForNewConnection(msecs) && Connections() > 0);
+    }
+
+    // Blocks until everything written so far has left for the clients, without an event loop
+    // turning; false when a client still had bytes to take after msecs without taking any.
+    bool WaitUntilSent(int msecs) {
+        for (const auto& client : m_clients) {
+            while (client && client->bytesToWrite() > 0) {
+                if (!client->waitForBytesWritten(msecs))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     // Everything written so far has left for the clients.
     bool AllSent() const {
         for (const auto& client : m_clients) {
@@ -121,6 +144,52 @@ private:
     quint16 m_port = 0;
     int m_connections = 0;
     std::mt19937 m_random{20261213};
+};
+
+// A LoopbackTnc on a thread of its own: it accepts one client, sends it bytes as fast as the
+// loopback carries them and closes the connection. The benchmarks use it so that the thread or
+// process they measure does none of the TNC's work. The process needs a QCoreApplication, which
+// gives the TNC's thread an event dispatcher for its sockets.
+class LoopbackTncThread {
+public:
+    explicit LoopbackTncThread(QByteArray bytes) : m_bytes(std::move(bytes)) {
+        std::promise<quint16> listening;
+        std::future<quint16> port = listening.get_future();
+        // The thread owns the promise, which it may still touch after the port has arrived.
+        m_thread = std::thread([this](std::promise<quint16> promise) { Serve(promise); },
+                               std::move(listening));
+        m_port = port.get();
+    }
+    ~LoopbackTncThread() { m_thread.join(); }
+    LoopbackTncThread(const LoopbackTncThread&) = delete;
+    LoopbackTncThread& operator=(const LoopbackTncThread&) = delete;
+
+    // The port it listens on, 0 when it could not listen.
+    quint16 Port() const { return m_port; }
+    QString Source() const { return QStringLiteral("tcp:127.0.0.1:%1").arg(m_port); }
+
+private:
+    // Long enough for a slow start of the program under test on a busy machine.
+    static constexpr int WaitMs = 60000;
+
+    void Serve(std::promise<quint16>& listening) {
+        const QEventLoop dispatcher;  // creates this thread's event dispatcher
+        LoopbackTnc tnc;
+        if (!tnc.Listen()) {
+            listening.set_value(0);
+            return;
+        }
+        listening.set_value(tnc.Port());
+        if (!tnc.WaitForClient(WaitMs))
+            return;
+        tnc.Send(m_bytes);
+        tnc.WaitUntilSent(WaitMs);
+        tnc.Drop();
+    }
+
+    QByteArray m_bytes;
+    quint16 m_port = 0;
+    std::thread m_thread;
 };
 
 // capture cut after the closing FEND of every telemetry frame (221 bytes once unescaped): piece k
