@@ -50,8 +50,6 @@ void FrameBrowser::ShowSelectedFrame() {
     ShowFrame(ShownSlot());
     ShowPressureProfile();
     PlotIvCurve();
-    m_history.ShowCursorAt(ShownSlot());
-    ShowFrameTime(SelectedFrame().Timestamp);
 }
 
 void FrameBrowser::ShowFrameTime(const std::string& timestamp) {
@@ -100,6 +98,8 @@ void FrameBrowser::ShowFrame(int slot) {
         app::FormatUptime(app::RoundToInt32(frame.Values[model::ElapsedTimeIndex]), m_decimalSign);
     m_views.Text3.setText(QString::fromStdString(uptime));
     ShowLimits(slot);
+    m_history.ShowCursorAt(slot);
+    ShowFrameTime(frame.Timestamp);
 }
 
 void FrameBrowser::ShowLimits(int slot) {

@@ -35,9 +35,11 @@ public:
 
     // Shows the frame at the position of HScroll1 (the bar's change event).
     void ShowSelectedFrame();
-    // Fills the value cells and Text3 from slot; a value without a display text empties its cell,
-    // a value that the frame's layout does not carry is greyed, and one beyond its limits is
-    // coloured and marked, as is its page's tab.
+    // Shows slot in every per-frame element but the two plots (which a live session draws only
+    // while their page is on top): the value cells, Text3, the chart's cursor and the frame's
+    // time. A value without a display text empties its cell, a value that the frame's layout
+    // does not carry is greyed, and one beyond its limits is coloured and marked, as is its
+    // page's tab.
     void ShowFrame(int slot);
     // Text2 alone, when frames arrive while another frame is shown.
     void ShowCounter();

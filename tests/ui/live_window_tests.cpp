@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -485,6 +486,25 @@ private slots:
         QVERIFY(QFile::exists(m_folder.filePath("new/folder/live.csv")));
     }
 
+    // While the browser follows, every update shows the newest frame in each per-frame element:
+    // its time beside the status, the chart's cursor, the elapsed time; so does the end.
+    void followingShowsTheNewestFrameEverywhere() {
+        Connect(m_folder.filePath("follow.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        std::size_t sent = 0;
+        for (const std::size_t batch : {1, 1, 3, 7, 1, 20}) {
+            SendPieces(sent, sent + batch);
+            sent += batch;
+            const int newest = static_cast<int>(sent);
+            ExpectShown(newest, newest);
+            ExpectFrameShownEverywhere(newest);
+        }
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        ExpectFrameShownEverywhere(static_cast<int>(sent));
+        m_window->Find<QScrollBar>("HScroll1")->setValue(2);
+        ExpectFrameShownEverywhere(2);
+    }
+
     // Frames arriving as fast as a replay sends them are all stored, but the screen is updated
     // at most 20 times a second and ends on the newest frame.
     void screenUpdatesAreCoalesced() {
@@ -724,6 +744,18 @@ private:
         QCOMPARE(bar->maximum(), count);
         QCOMPARE(bar->value(), shown);
         QCOMPARE(m_window->Find<orvella::ui::ChartAdapter>("MSChart1")->RowCount(), count);
+    }
+
+    // The time beside the status line, the chart's cursor and its label are those of slot.
+    void ExpectFrameShownEverywhere(int slot) {
+        const orvella::model::TelemetryFrame& frame = m_window->State->Store.Slot(slot);
+        const auto* chart = m_window->Find<orvella::ui::ChartAdapter>("MSChart1");
+        QVERIFY(!frame.Timestamp.empty());
+        const QString time = m_window->Find<QLabel>("FrameTime")->text();
+        QCOMPARE(time, QString::fromStdString(frame.Timestamp));
+        QCOMPARE(chart->CursorRow(), slot);
+        QVERIFY(!chart->CursorLabel().isEmpty());
+        QVERIFY2(time.contains(chart->CursorLabel()), qPrintable(chart->CursorLabel()));
     }
 
     QTemporaryDir m_folder;
