@@ -100,8 +100,14 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
         },
         this);
     m_limits.OnChanged([this] { m_monitor->Refresh(); });
-    m_keys = new FrameKeys(*this, *m_browser, m_state.Store,
-                           [this](const QString& problem) { m_status->SetText(problem); });
+    m_keys = new FrameKeys(
+        *this, *m_browser, m_state.Store,
+        [this](const QString& problem) { m_status->SetText(problem); },
+        [this](const QString& problem) {
+            // Another command's message since then stays.
+            if (m_status->Text() == problem)
+                m_status->SetText({});
+        });
     if (chooser == nullptr)
         m_dialogChooser = std::make_unique<DialogFileChooser>(this);
     m_loadRun = std::make_unique<LoadRunController>(

@@ -129,9 +129,12 @@ private slots:
         QTest::newRow("slot") << "25" << 25;
         QTest::newRow("first frame of the first pass") << "10:14" << 1;
         QTest::newRow("first frame of the second pass") << "11:00" << 0;  // filled below
+        QTest::newRow("the second pass by its date") << "18.03.2021 11:00" << 0;
         QTest::newRow("not a slot") << "400" << -1;
         QTest::newRow("neither") << "soon" << -1;
     }
+    // Each request after one that failed: a frame found shows it, its time too, and takes the
+    // earlier error away; a request that names none says why.
     void goToFrameBySlotOrTime() {
         QFETCH(QString, request);
         QFETCH(int, slot);
@@ -140,12 +143,19 @@ private slots:
         bar->setValue(7);
         if (slot == 0)
             slot = FirstSlotAtOrAfter(11 * 3600);
+        m_window->Window->Keys().GoTo(QStringLiteral("later"));
+        QVERIFY(m_window->Text("Text4").startsWith(QStringLiteral("Go to frame: \"later\"")));
         m_window->Window->Keys().GoTo(request);
         if (slot > 0) {
             QCOMPARE(bar->value(), slot);
+            QCOMPARE(m_window->Find<QLabel>("FrameTime")->text(),
+                     QString::fromStdString(m_window->State->Store.Slot(slot).Timestamp));
+            QVERIFY2(!m_window->Text("Text4").contains(QStringLiteral("Go to frame")),
+                     qPrintable(m_window->Text("Text4")));
         } else {
             QCOMPARE(bar->value(), 7);
             QVERIFY(m_window->Text("Text4").startsWith(QStringLiteral("Go to frame: ")));
+            QVERIFY(!m_window->Text("Text4").contains(QStringLiteral("later")));
         }
     }
 
