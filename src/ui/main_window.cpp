@@ -87,9 +87,9 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
                                                    m_decimalSign, m_preferencesFile);
     m_browser = std::make_unique<FrameBrowser>(
         m_state, m_decimalSign,
-        BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
-                     m_pages.Propulsion, m_pages.IvCurve, *m_controls.FrameTime, m_limits,
-                     *m_pages.SSTab1},
+        BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3,
+                     *m_pages.Obc.Label3, m_rows, m_pages.Propulsion, m_pages.IvCurve,
+                     *m_controls.FrameTime, m_limits, *m_pages.SSTab1},
         *m_history);
     m_history->UseLimits(&m_limits.Table());
     m_monitor = new LimitsMonitor(
