@@ -34,6 +34,7 @@
 #include "ui/live_session.h"
 #include "ui/plots/chart_adapter.h"
 #include "ui/plots/pressure_profile.h"
+#include "ui/preferences.h"
 #include "window_test_support.h"
 
 using orvella::test::KissCapture;
@@ -308,6 +309,12 @@ private slots:
         ConnectDialog again(remembered, utc.addSecs(60));
         QCOMPARE(again.Request().RecordingPath,
                  QStringLiteral("/data/passes/orvella-20261213-101507.kss"));
+        // Named when connecting, not when the dialog opened; a name typed by the user stays.
+        QCOMPARE(again.Request(utc.addSecs(150)).RecordingPath,
+                 QStringLiteral("/data/passes/orvella-20261213-101637.kss"));
+        again.findChild<QLineEdit*>("RecordingFile")->setText("/data/passes/mine.kss");
+        QCOMPARE(again.Request(utc.addSecs(150)).RecordingPath,
+                 QStringLiteral("/data/passes/mine.kss"));
     }
 
     void choicesAreRemembered() {
@@ -410,6 +417,33 @@ private slots:
         QCOMPARE(loaded.SourceText(), QStringLiteral("tcp:localhost:8100"));
         QCOMPARE(loaded.RecordingFolder, m_folder.path());
         settings->clear();
+    }
+
+    // One settings folder, "orvella", whatever the case; the dialog's choices that an earlier
+    // version kept in "Orvella" are still read, and that file is left as it was.
+    void oneSettingsFolder() {
+        const QString config = m_folder.filePath("config");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        {
+            QSettings earlier(config + "/Orvella/orvella.conf", QSettings::IniFormat);
+            earlier.setValue("LiveConnection/Host", "earlier.host");
+            earlier.setValue("LiveConnection/Port", 8100);
+        }
+        const QByteArray earlierBytes = ReadAll(config + "/Orvella/orvella.conf");
+        QVERIFY(!earlierBytes.isEmpty());
+        {
+            const std::unique_ptr<QSettings> settings = orvella::ui::ConnectionSettings();
+            QCOMPARE(settings->fileName(), config + "/orvella/orvella.conf");
+            QCOMPARE(orvella::ui::OpenPreferences({})->fileName(), settings->fileName());
+            ConnectionChoices loaded = ConnectionChoices::Load(*settings);
+            QCOMPARE(loaded.SourceText(), QStringLiteral("tcp:earlier.host:8100"));
+            loaded.Port = 8001;
+            loaded.Save(*settings);
+        }
+        const std::unique_ptr<QSettings> again = orvella::ui::ConnectionSettings();
+        QCOMPARE(ConnectionChoices::Load(*again).SourceText(),
+                 QStringLiteral("tcp:earlier.host:8001"));
+        QCOMPARE(ReadAll(config + "/Orvella/orvella.conf"), earlierBytes);
     }
 
     // A whole session: a new run named after the recording, frames a few at a time while the
@@ -602,6 +636,9 @@ private slots:
         Connect(m_folder.filePath("refused.kss"), QStringLiteral("tcp:127.0.0.1:%1").arg(port));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Text("Text4").contains("retrying in"), ArrivalTimeoutMs);
         QVERIFY(m_window->Window->Live().Active());
+        // A session that never received a frame leaves no recording behind.
+        m_window->Window->Live().Disconnect();
+        QVERIFY(!QFile::exists(m_folder.filePath("refused.kss")));
     }
 
     // A serial TNC: frames arrive through the device; when it goes away (a USB TNC unplugged)
@@ -642,7 +679,7 @@ private slots:
     void recordingThatCannotBeWritten() {
         Connect("/proc/orvella-no-such-folder/pass.kss");
         QTRY_VERIFY(RecordingFailedBox() != nullptr);
-        QVERIFY(RecordingFailedBox()->text().contains("/proc/orvella-no-such-folder/pass.kss"));
+        QCOMPARE(RecordingFailedBox()->text().count("/proc/orvella-no-such-folder/pass.kss"), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
         SendPieces(0, 3);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->State->Store.FrameCount(), 3, ArrivalTimeoutMs);
