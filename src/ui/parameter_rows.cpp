@@ -151,7 +151,7 @@ void ParameterRows::SetValueMeasured(int index, bool measured) {
     cell.setPalette(palette);
     // The grey says it to the eye; a screen reader and the tool tip say it in words.
     cell.setAccessibleDescription(measured ? QString() : NotMeasuredText(index));
-    ShowCell(index);
+    ShowToolTip(index);
 }
 
 QString ParameterRows::NotMeasuredText(int index) {
@@ -213,9 +213,14 @@ void ParameterRows::ShowCell(int index) {
         // fit.
         cell.setCursorPosition(0);
     }
-    const bool shrunk = font.pixelSize() < Fonts().Cell.pixelSize();
+    ShowToolTip(index);
+}
+
+void ParameterRows::ShowToolTip(int index) {
+    QLineEdit& cell = *m_cells[index];
+    const QString value = FromUtf8(m_shownTexts[index]);
     QStringList tip;
-    if (shrunk)
+    if (cell.font().pixelSize() < Fonts().Cell.pixelSize())
         tip << value;
     if (!m_limitTexts[index].isEmpty() && !value.isEmpty())
         tip << m_limitTexts[index];
@@ -223,7 +228,9 @@ void ParameterRows::ShowCell(int index) {
         tip << NotMeasuredText(index);
     if (m_stale && !value.isEmpty())
         tip << QStringLiteral("stale: no frame has arrived for a while");
-    cell.setToolTip(tip.join(QLatin1Char('\n')));
+    const QString joined = tip.join(QLatin1Char('\n'));
+    if (cell.toolTip() != joined)
+        cell.setToolTip(joined);
 }
 
 int TextRoom(const QLineEdit& box) {

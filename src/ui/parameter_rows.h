@@ -90,6 +90,8 @@ private:
     QColor TextColor(int index) const;
     // Writes the value and its limit mark into the cell, with a font in which they fit.
     void ShowCell(int index);
+    // The cell's tool tip: the whole value when it is shrunk, its limit, why it is grey or stale.
+    void ShowToolTip(int index);
 
     std::function<void(int)> m_onSelect;
     std::array<SelectorButton*, model::ParameterCount> m_selectors{};
