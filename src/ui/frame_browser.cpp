@@ -206,9 +206,9 @@ void FrameBrowser::ShowPressureProfile() {
     ui::ShowPressureProfile(m_state.Store.Slot(slot), *page.List1, *page.MSChart2, m_decimalSign);
     const bool greyed = slot != ShownSlot();
     SetTextGreyed(*page.List1, greyed);
-    page.MSChart2->SetRowColours(
-        greyed ? std::vector<QColor>(model::PressureCount, ParameterRows::UnmeasuredTextColor)
-               : std::vector<QColor>());
+    const QColor rowColour = greyed ? ParameterRows::UnmeasuredTextColor : QColor();
+    if (page.MSChart2->RowColour(1) != rowColour)
+        page.MSChart2->SetRowColours(std::vector<QColor>(model::PressureCount, rowColour));
 }
 
 void FrameBrowser::PlotIvCurve() {
