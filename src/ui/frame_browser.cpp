@@ -89,6 +89,7 @@ void FrameBrowser::ShowNoFrame() {
     for (int tab = 0; tab < m_views.Tabs.PageCount(); ++tab)
         m_views.Tabs.SetPageMark(tab, {}, {});
     m_views.Text3.clear();
+    ShowUptimeMeasured(true);
     m_views.Propulsion.List1->clear();
     m_views.Propulsion.MSChart2->SetRowCount(0);
     const IvCurvePageControls& iv = m_views.IvCurve;
