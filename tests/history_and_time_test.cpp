@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,7 +167,7 @@ TEST_F(GoToFrameTest, SlotsAndTimes) {
         {"10:14", 1},
         {"10:14:08", 3},
         {"10:15", 3},
-        {"10:16", 4},
+        {"10:16", 5},  // the earliest frame after it in time, not in slot order
         {"11:51:09", 4},
         {"11:52", std::nullopt},
         {"abc", std::nullopt},
@@ -178,6 +179,64 @@ TEST_F(GoToFrameTest, SlotsAndTimes) {
         const app::GoToTarget target = app::FindFrame(c.Request, *m_store);
         EXPECT_EQ(target.Slot, c.Slot);
         EXPECT_EQ(target.Problem.empty(), c.Slot.has_value());
+    }
+}
+
+// One frame a minute from first, count of them.
+std::vector<std::string> EveryMinute(int day, int hour, int minute, int count) {
+    std::vector<std::string> stamps;
+    for (int i = 0; i < count; ++i) {
+        const int total = hour * 60 + minute + i;
+        char stamp[40];
+        std::snprintf(stamp, sizeof stamp, "%02d.12.2026 %02d:%02d:00.000 UTC",
+                      day + total / (24 * 60), total / 60 % 24, total % 60);
+        stamps.emplace_back(stamp);
+    }
+    return stamps;
+}
+
+TEST_F(GoToFrameTest, TimesAcrossMidnightAndDays) {
+    // A pass from 23:50 to 00:19, and two passes of 10:00 to 10:59 two days apart.
+    const std::vector<std::string> midnight = EveryMinute(13, 23, 50, 30);
+    std::vector<std::string> twoDays = EveryMinute(13, 10, 0, 60);
+    for (std::string& stamp : EveryMinute(15, 10, 0, 60))
+        twoDays.push_back(std::move(stamp));
+    struct Case {
+        const std::vector<std::string>* Stamps;
+        const char* Request;
+        std::optional<int> Slot;
+    };
+    const Case cases[] = {
+        {&midnight, "00:05", 16},
+        {&midnight, "0:05:30", 17},
+        {&midnight, "23:50", 1},
+        {&midnight, "23:55:00", 6},
+        {&midnight, "23:49", 1},  // just before the pass: its first frame
+        {&midnight, "12:00", 1},  // before the pass on its date too
+        {&midnight, "13.12. 00:05", 1},
+        {&midnight, "14.12. 00:05", 16},
+        {&midnight, "14.12.2026 00:05", 16},
+        {&midnight, "2026-12-14 00:05", 16},
+        {&midnight, "  2026-12-14   00:19:00 ", 30},
+        {&midnight, "14.12.2026 00:12:00.000 UTC", 23},  // as the window shows a time stamp
+        {&midnight, "14.12. 00:20", std::nullopt},
+        {&midnight, "31.04. 00:05", std::nullopt},
+        {&midnight, "14.12 00:05", std::nullopt},
+        {&midnight, "14.12.26 00:05", std::nullopt},
+        {&midnight, "2026-12-14T00:05", std::nullopt},
+        {&twoDays, "10:30", 31},
+        {&twoDays, "09:00", 1},
+        {&twoDays, "11:00", std::nullopt},
+        {&twoDays, "15.12. 10:30", 91},
+        {&twoDays, "14.12. 12:00", 61},
+        {&twoDays, "01.01. 00:00", std::nullopt},  // the next year: after every frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Request);
+        Load(*c.Stamps);
+        const app::GoToTarget target = app::FindFrame(c.Request, *m_store);
+        EXPECT_EQ(target.Slot, c.Slot);
+        EXPECT_EQ(target.Problem.empty(), c.Slot.has_value()) << target.Problem;
     }
 }
 

@@ -300,8 +300,8 @@ void LiveReceiver::Impl::OpenSerial() {
     serial->setPortName(source.device);
     serial->setReadBufferSize(SocketBufferLimit);
     if (!serial->open(QIODevice::ReadOnly)) {
-        Finish(QStringLiteral("cannot open %1: %2")
-                   .arg(source.device, Lowered(serial->errorString())));
+        // The messages put the source, which names the device, before the state.
+        Finish(QStringLiteral("cannot open the device: ") + Lowered(serial->errorString()));
         return;
     }
     // Settings after opening: a pseudo-terminal refuses some of them, and KISS needs none.

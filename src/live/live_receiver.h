@@ -87,8 +87,8 @@ public:
     const SourceSpec& Source() const;
     // "connecting", "connected", "connection lost: REASON, retrying in N s", "cannot connect:
     // REASON, retrying in N s", "disconnected" (after Stop()); with a single connection
-    // "closed: REASON" or "cannot connect: REASON"; a serial source "cannot open DEVICE: REASON"
-    // or "connection lost: the device is gone".
+    // "closed: REASON" or "cannot connect: REASON"; a serial source "cannot open the device:
+    // REASON" or "connection lost: the device is gone".
     QString StateText() const;
     bool IsConnected() const;
     qint64 TelemetryFramesReceived() const;

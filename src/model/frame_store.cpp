@@ -17,6 +17,7 @@ FrameStore::~FrameStore() {
 
 void FrameStore::BeginRun() {
     m_frameCount = 0;
+    ++m_runNumber;
 }
 
 TelemetryFrame* FrameStore::AppendToOverwrite(std::string_view timestamp) {

@@ -4,6 +4,7 @@
 // time-stamp text. Its pages are given by the system as slots are first written, so a run that
 // hands its frames on instead of storing them never needs the table's 20 MB.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -22,6 +23,9 @@ public:
     FrameStore& operator=(const FrameStore&) = delete;
 
     int FrameCount() const { return m_frameCount; }
+    // Counts the runs begun, so that what a reader derived from one run's frames is known stale
+    // in the next, even one of as many frames.
+    std::uint64_t RunNumber() const { return m_runNumber; }
 
     // Starts a new load run: the count goes back to 0, the slots keep their contents.
     void BeginRun();
@@ -46,6 +50,7 @@ private:
     // What every slot holds until it is first written: an empty time stamp and zeros.
     TelemetryFrame m_blank;
     int m_frameCount = 0;
+    std::uint64_t m_runNumber = 0;
 };
 
 }  // namespace orvella::model

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/station_place.h"
+#include "ui/preferences.h"
 
 namespace orvella::ui {
 
@@ -101,8 +102,7 @@ void ConnectionChoices::Save(QSettings& settings) const {
 }
 
 std::unique_ptr<QSettings> ConnectionSettings() {
-    // Without an organisation name QSettings() would neither read nor write anything.
-    return std::make_unique<QSettings>(QStringLiteral("Orvella"), QStringLiteral("orvella"));
+    return UserPreferences();
 }
 
 QString DefaultRecordingFolder() {
@@ -209,7 +209,9 @@ void ConnectDialog::Fill(const ConnectionChoices& choices, const QDateTime& now)
     m_baud->setCurrentIndex(baudIndex >= 0 ? baudIndex : m_baud->findData(live::DefaultBaud));
     const QString folder =
         choices.RecordingFolder.isEmpty() ? DefaultRecordingFolder() : choices.RecordingFolder;
-    m_recording->setText(QDir::toNativeSeparators(DefaultRecordingPath(folder, now)));
+    m_madeRecordingFolder = folder;
+    m_madeRecordingName = QDir::toNativeSeparators(DefaultRecordingPath(folder, now));
+    m_recording->setText(m_madeRecordingName);
     m_sidsUrl->setPlaceholderText(
         QStringLiteral("empty: no forwarding; "
                        "https://db.satnogs.org/api/telemetry/"));
@@ -257,6 +259,15 @@ ConnectionChoices ConnectDialog::Choices() const {
 ConnectRequest ConnectDialog::Request() const {
     const ConnectionChoices choices = Choices();
     return {choices.SourceText(), RecordingPath(), choices.Sids, m_staleSeconds->value()};
+}
+
+ConnectRequest ConnectDialog::Request(const QDateTime& connectingAt) const {
+    ConnectRequest request = Request();
+    // A dialog may stay open for minutes: the name the dialog made tells when the recording
+    // began, not when the dialog was opened. A name the user typed stays.
+    if (m_recording->text() == m_madeRecordingName)
+        request.RecordingPath = DefaultRecordingPath(m_madeRecordingFolder, connectingAt);
+    return request;
 }
 
 QString ConnectDialog::RecordingPath() const {
@@ -312,7 +323,7 @@ std::optional<ConnectRequest> DialogConnectionChooser::ChooseConnection() {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     dialog.Choices().Save(*settings);
-    return dialog.Request();
+    return dialog.Request(QDateTime::currentDateTimeUtc());
 }
 
 }  // namespace orvella::ui

@@ -82,8 +82,8 @@ struct ConnectionChoices {
     void Save(QSettings& settings) const;
 };
 
-// Where the choices are remembered: the user's configuration of this program, whatever names
-// the application was given.
+// Where the choices are remembered: the user's preferences (UserPreferences), whatever names the
+// application was given.
 std::unique_ptr<QSettings> ConnectionSettings();
 
 // "Orvella" in the user's documents folder.
@@ -101,6 +101,9 @@ public:
     // The fields as they stand; RecordingFolder is the folder of the recording file.
     ConnectionChoices Choices() const;
     ConnectRequest Request() const;
+    // The same when connecting at connectingAt: a recording still named as the dialog named it
+    // is named after that time instead.
+    ConnectRequest Request(const QDateTime& connectingAt) const;
 
 private:
     void NameFields();
@@ -122,6 +125,8 @@ private:
     QLineEdit* m_device;
     QComboBox* m_baud;
     QLineEdit* m_recording;
+    QString m_madeRecordingFolder;  // where the dialog placed the recording it named
+    QString m_madeRecordingName;    // the recording's name as the dialog made it
     QPushButton* m_browse;
     QLineEdit* m_sidsUrl;
     QLineEdit* m_noradId;

@@ -7,6 +7,7 @@
 #include "app/value_format.h"
 #include "decode/frame_layouts.h"
 #include "model/parameter_indices.h"
+#include "ui/history_chart.h"
 #include "ui/plots/iv_curve.h"
 #include "ui/plots/pressure_profile.h"
 #include "ui/window_layout.h"
@@ -26,6 +27,31 @@ std::array<int, model::ParameterCount> TabsOfParameters() {
         }
     }
     return tabs;
+}
+
+// The frame type whose layout carries index.
+int CarryingType(int index) {
+    return decode::LayoutCarries(0, index) ? 0 : 1;
+}
+
+// Text drawn in the usual colour, or greyed as a value that was not measured in the frame shown.
+void SetTextGreyed(QWidget& widget, bool greyed) {
+    const QColor grey = ParameterRows::UnmeasuredTextColor;
+    if ((widget.palette().color(QPalette::Text) == grey) == greyed)
+        return;
+    if (!greyed) {
+        widget.setPalette(QPalette());  // the window's colours again
+        return;
+    }
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Text, grey);
+    palette.setColor(QPalette::WindowText, grey);
+    widget.setPalette(palette);
+}
+
+void SetNote(QLabel& label, const QString& note) {
+    if (label.text() != note)
+        label.setText(note);
 }
 
 QColor WorstColor(int severity) {
@@ -50,8 +76,6 @@ void FrameBrowser::ShowSelectedFrame() {
     ShowFrame(ShownSlot());
     ShowPressureProfile();
     PlotIvCurve();
-    m_history.ShowCursorAt(ShownSlot());
-    ShowFrameTime(SelectedFrame().Timestamp);
 }
 
 void FrameBrowser::ShowFrameTime(const std::string& timestamp) {
@@ -65,12 +89,15 @@ void FrameBrowser::ShowNoFrame() {
     for (int tab = 0; tab < m_views.Tabs.PageCount(); ++tab)
         m_views.Tabs.SetPageMark(tab, {}, {});
     m_views.Text3.clear();
+    ShowUptimeMeasured(true);
     m_views.Propulsion.List1->clear();
     m_views.Propulsion.MSChart2->SetRowCount(0);
     const IvCurvePageControls& iv = m_views.IvCurve;
     iv.List2->clear();
     for (DrawingArea* area : {iv.Picture1, iv.Picture3, iv.Picture4})
         area->Clear();
+    SetNote(*m_views.Propulsion.Source, {});
+    SetNote(*iv.Source, {});
     m_history.ShowCursorAt(0);
     ShowFrameTime({});
 }
@@ -99,7 +126,10 @@ void FrameBrowser::ShowFrame(int slot) {
     const std::string uptime =
         app::FormatUptime(app::RoundToInt32(frame.Values[model::ElapsedTimeIndex]), m_decimalSign);
     m_views.Text3.setText(QString::fromStdString(uptime));
+    ShowUptimeMeasured(decode::FrameCarries(frame, model::ElapsedTimeIndex));
     ShowLimits(slot);
+    m_history.ShowCursorAt(slot);
+    ShowFrameTime(frame.Timestamp);
 }
 
 void FrameBrowser::ShowLimits(int slot) {
@@ -137,15 +167,66 @@ void FrameBrowser::ShowCounter() {
     m_views.Text2.setText(CounterText());
 }
 
+void FrameBrowser::ShowUptimeMeasured(bool measured) {
+    SetTextGreyed(m_views.Text3, !measured);
+    SetTextGreyed(m_views.Label3, !measured);
+    const QString description =
+        measured ? QString() : ParameterRows::NotMeasuredText(model::ElapsedTimeIndex);
+    if (m_views.Text3.toolTip() != description) {
+        m_views.Text3.setToolTip(description);
+        m_views.Text3.setAccessibleDescription(description);
+    }
+}
+
+int FrameBrowser::SourceSlot(int index, QString& note) {
+    note.clear();
+    if (decode::FrameCarries(SelectedFrame(), index))
+        return ShownSlot();
+    const int type = CarryingType(index);
+    const int slot = m_typeSlots.LastAtOrBefore(m_state.Store, type, ShownSlot());
+    if (slot == 0) {
+        note = QStringLiteral("not in frames of type %1").arg(type);
+        return 0;
+    }
+    const QString time = TimeOfDayLabel(m_state.Store.Slot(slot).Timestamp);
+    note = time.isEmpty() ? QStringLiteral("from #%1").arg(slot)
+                          : QStringLiteral("from #%1, %2").arg(slot).arg(time);
+    return slot;
+}
+
 void FrameBrowser::ShowPressureProfile() {
-    ui::ShowPressureProfile(SelectedFrame(), *m_views.Propulsion.List1,
-                            *m_views.Propulsion.MSChart2, m_decimalSign);
+    const PropulsionPageControls& page = m_views.Propulsion;
+    QString note;
+    const int slot = SourceSlot(model::FirstPressureIndex, note);
+    SetNote(*page.Source, note);
+    if (slot == 0) {
+        page.List1->clear();
+        page.MSChart2->SetRowCount(0);
+        return;
+    }
+    ui::ShowPressureProfile(m_state.Store.Slot(slot), *page.List1, *page.MSChart2, m_decimalSign);
+    const bool greyed = slot != ShownSlot();
+    SetTextGreyed(*page.List1, greyed);
+    const QColor rowColour = greyed ? ParameterRows::UnmeasuredTextColor : QColor();
+    if (page.MSChart2->RowColour(1) != rowColour)
+        page.MSChart2->SetRowColours(std::vector<QColor>(model::PressureCount, rowColour));
 }
 
 void FrameBrowser::PlotIvCurve() {
     const IvCurvePageControls& iv = m_views.IvCurve;
-    ui::PlotIvCurve(SelectedFrame(), *iv.List2, *iv.Picture1, *iv.Picture3, *iv.Picture4,
-                    m_decimalSign);
+    QString note;
+    const int slot = SourceSlot(model::FirstIvCurrentIndex, note);
+    SetNote(*iv.Source, note);
+    if (slot == 0) {
+        iv.List2->clear();
+        for (DrawingArea* area : {iv.Picture1, iv.Picture3, iv.Picture4})
+            area->Clear();
+        return;
+    }
+    const bool greyed = slot != ShownSlot();
+    SetTextGreyed(*iv.List2, greyed);
+    ui::PlotIvCurve(m_state.Store.Slot(slot), *iv.List2, *iv.Picture1, *iv.Picture3, *iv.Picture4,
+                    m_decimalSign, !greyed);
 }
 
 void FrameBrowser::OnFileLoaded(int defaultParameter) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/app_state.h"
+#include "ui/frame_type_slots.h"
 #include "ui/parameter_history.h"
 #include "ui/parameter_rows.h"
 #include "ui/run_limits.h"
@@ -20,6 +21,7 @@ struct BrowserViews {
     QScrollBar& HScroll1;
     QLineEdit& Text2;
     QLineEdit& Text3;
+    QLabel& Label3;
     ParameterRows& Rows;
     PropulsionPageControls Propulsion;
     IvCurvePageControls IvCurve;
@@ -35,15 +37,20 @@ public:
 
     // Shows the frame at the position of HScroll1 (the bar's change event).
     void ShowSelectedFrame();
-    // Fills the value cells and Text3 from slot; a value without a display text empties its cell,
-    // a value that the frame's layout does not carry is greyed, and one beyond its limits is
-    // coloured and marked, as is its page's tab.
+    // Shows slot in every per-frame element but the two plots (which a live session draws only
+    // while their page is on top): the value cells, Text3, the chart's cursor and the frame's
+    // time. A value without a display text empties its cell, a value that the frame's layout
+    // does not carry is greyed, and one beyond its limits is coloured and marked, as is its
+    // page's tab.
     void ShowFrame(int slot);
     // Text2 alone, when frames arrive while another frame is shown.
     void ShowCounter();
     // Moves the browser by frames (negative: back), or to slot, within the frames read.
     void StepFrames(int frames);
     void GoToSlot(int slot);
+    // The pressure profile and the I-V curve of the frame shown; for a frame of the type that
+    // does not carry them, those of the most recent frame at or before it that does, greyed and
+    // named beside the page's button, or nothing and a note when there is none.
     void ShowPressureProfile();
     void PlotIvCurve();
     // A reader finished a file: open the browser over the frames so far, select the default
@@ -58,6 +65,11 @@ private:
     // The frame's whole time stamp beside the status text; nothing for a frame without one.
     void ShowFrameTime(const std::string& timestamp);
     const model::TelemetryFrame& SelectedFrame() const;
+    // The frame whose values of index the page of index shows for the frame shown (0: none);
+    // note gets what the page says of it, empty for the frame shown.
+    int SourceSlot(int index, QString& note);
+    // The elapsed time greyed, with its label, in a frame that does not carry it.
+    void ShowUptimeMeasured(bool measured);
     QString CounterText() const;
     // Colours the cells of slot's values beyond their limits and marks the pages that hold them.
     void ShowLimits(int slot);
@@ -66,6 +78,7 @@ private:
     std::string m_decimalSign;
     BrowserViews m_views;
     ParameterHistory& m_history;
+    FrameTypeSlots m_typeSlots;
 };
 
 }  // namespace orvella::ui

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <limits>
+#include <utility>
 
 #include "app/go_to_frame.h"
 #include "ui/frame_browser.h"
@@ -33,12 +34,14 @@ bool TakesTyping(const QWidget* widget) {
 }  // namespace
 
 FrameKeys::FrameKeys(QWidget& window, FrameBrowser& browser, const model::FrameStore& store,
-                     std::function<void(const QString&)> report)
+                     std::function<void(const QString&)> report,
+                     std::function<void(const QString&)> withdraw)
     : QObject(&window),
       m_window(window),
       m_browser(browser),
       m_store(store),
-      m_report(std::move(report)) {
+      m_report(std::move(report)),
+      m_withdraw(std::move(withdraw)) {
     auto* goTo = new QAction(QStringLiteral("Go to Frame\u2026"), &window);
     goTo->setObjectName(QStringLiteral("GoToFrame"));
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -90,8 +93,10 @@ void FrameKeys::AskForFrame() {
     QInputDialog dialog(&m_window);
     dialog.setObjectName(QStringLiteral("GoToFrameDialog"));
     dialog.setWindowTitle(QStringLiteral("Go to Frame"));
-    dialog.setLabelText(QStringLiteral("Frame number (1 to %1) or time of day (hh:mm or hh:mm:ss):")
-                            .arg(m_store.FrameCount()));
+    dialog.setLabelText(
+        QStringLiteral("Frame number (1 to %1), time of day (hh:mm or hh:mm:ss), or "
+                       "date and time (13.12. 00:05, 2026-12-13 00:05):")
+            .arg(m_store.FrameCount()));
     dialog.setFont(m_window.font());
     if (dialog.exec() == QDialog::Accepted)
         GoTo(dialog.textValue());
@@ -101,8 +106,12 @@ void FrameKeys::GoTo(const QString& request) {
     const app::GoToTarget target = app::FindFrame(request.toStdString(), m_store);
     if (target.Slot) {
         m_browser.GoToSlot(*target.Slot);
+        // The earlier request's error no longer holds.
+        if (!m_reported.isEmpty())
+            m_withdraw(std::exchange(m_reported, {}));
     } else {
-        m_report(QStringLiteral("Go to frame: ") + QString::fromStdString(target.Problem));
+        m_reported = QStringLiteral("Go to frame: ") + QString::fromStdString(target.Problem);
+        m_report(m_reported);
     }
 }
 

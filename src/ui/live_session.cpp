@@ -262,11 +262,13 @@ void LiveSession::OnFrameNotStored() {
 void LiveSession::OnRecordingFailed(const QString& reason) {
     m_recordingProblem = reason;
     UpdateStatus(true);
+    // The reason names the file.
+    QString text = reason;
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
     auto* box = new QMessageBox(
         QMessageBox::Warning, QStringLiteral("Recording failed"),
-        QStringLiteral("%1 cannot be written: %2\n\nReception goes on: new frames are shown but "
-                       "not recorded.")
-            .arg(m_recordingPath, reason),
+        text + QStringLiteral("\n\nReception goes on: new frames are shown but not recorded."),
         QMessageBox::Ok, m_window);
     box->setObjectName(QStringLiteral("RecordingFailed"));
     box->setAttribute(Qt::WA_DeleteOnClose);

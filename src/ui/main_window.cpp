@@ -87,9 +87,9 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
                                                    m_decimalSign, m_preferencesFile);
     m_browser = std::make_unique<FrameBrowser>(
         m_state, m_decimalSign,
-        BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3, m_rows,
-                     m_pages.Propulsion, m_pages.IvCurve, *m_controls.FrameTime, m_limits,
-                     *m_pages.SSTab1},
+        BrowserViews{*m_controls.HScroll1, *m_controls.Text2, *m_pages.Obc.Text3,
+                     *m_pages.Obc.Label3, m_rows, m_pages.Propulsion, m_pages.IvCurve,
+                     *m_controls.FrameTime, m_limits, *m_pages.SSTab1},
         *m_history);
     m_history->UseLimits(&m_limits.Table());
     m_monitor = new LimitsMonitor(
@@ -100,8 +100,14 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
         },
         this);
     m_limits.OnChanged([this] { m_monitor->Refresh(); });
-    m_keys = new FrameKeys(*this, *m_browser, m_state.Store,
-                           [this](const QString& problem) { m_status->SetText(problem); });
+    m_keys = new FrameKeys(
+        *this, *m_browser, m_state.Store,
+        [this](const QString& problem) { m_status->SetText(problem); },
+        [this](const QString& problem) {
+            // Another command's message since then stays.
+            if (m_status->Text() == problem)
+                m_status->SetText({});
+        });
     if (chooser == nullptr)
         m_dialogChooser = std::make_unique<DialogFileChooser>(this);
     m_loadRun = std::make_unique<LoadRunController>(

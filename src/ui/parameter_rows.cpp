@@ -5,6 +5,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "decode/frame_layouts.h"
 #include "model/parameter_catalogue.h"
 #include "ui/qt_text.h"
 #include "ui/run_limits.h"
@@ -148,6 +149,14 @@ void ParameterRows::SetValueMeasured(int index, bool measured) {
     QPalette palette = cell.palette();
     palette.setColor(QPalette::Text, TextColor(index));
     cell.setPalette(palette);
+    // The grey says it to the eye; a screen reader and the tool tip say it in words.
+    cell.setAccessibleDescription(measured ? QString() : NotMeasuredText(index));
+    ShowToolTip(index);
+}
+
+QString ParameterRows::NotMeasuredText(int index) {
+    return QStringLiteral("not measured in frames of type %1")
+        .arg(decode::LayoutCarries(0, index) ? 0 : 1);
 }
 
 QColor ParameterRows::TextColor(int index) const {
@@ -204,15 +213,24 @@ void ParameterRows::ShowCell(int index) {
         // fit.
         cell.setCursorPosition(0);
     }
-    const bool shrunk = font.pixelSize() < Fonts().Cell.pixelSize();
+    ShowToolTip(index);
+}
+
+void ParameterRows::ShowToolTip(int index) {
+    QLineEdit& cell = *m_cells[index];
+    const QString value = FromUtf8(m_shownTexts[index]);
     QStringList tip;
-    if (shrunk)
+    if (cell.font().pixelSize() < Fonts().Cell.pixelSize())
         tip << value;
     if (!m_limitTexts[index].isEmpty() && !value.isEmpty())
         tip << m_limitTexts[index];
+    if (!m_measured[index])
+        tip << NotMeasuredText(index);
     if (m_stale && !value.isEmpty())
         tip << QStringLiteral("stale: no frame has arrived for a while");
-    cell.setToolTip(tip.join(QLatin1Char('\n')));
+    const QString joined = tip.join(QLatin1Char('\n'));
+    if (cell.toolTip() != joined)
+        cell.setToolTip(joined);
 }
 
 int TextRoom(const QLineEdit& box) {

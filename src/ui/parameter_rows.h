@@ -57,8 +57,11 @@ public:
     // Sets the cell's text when it differs from what it shows. A text wider than the cell gets a
     // smaller font, its leading digits always in view, and the whole text as the tool tip.
     void SetValueText(int index, const std::string& utf8Text);
-    // A value the shown frame did not measure keeps its text but is greyed.
+    // A value the shown frame did not measure keeps its text but is greyed, and its tool tip and
+    // accessible description say "not measured in frames of type N".
     void SetValueMeasured(int index, bool measured);
+    // "not measured in frames of type N", N the type whose layout carries index.
+    static QString NotMeasuredText(int index);
     bool ValueMeasured(int index) const { return m_measured[index]; }
     // The value as written, without the mark of a limit.
     QString ValueText(int index) const;
@@ -87,6 +90,8 @@ private:
     QColor TextColor(int index) const;
     // Writes the value and its limit mark into the cell, with a font in which they fit.
     void ShowCell(int index);
+    // The cell's tool tip: the whole value when it is shrunk, its limit, why it is grey or stale.
+    void ShowToolTip(int index);
 
     std::function<void(int)> m_onSelect;
     std::array<SelectorButton*, model::ParameterCount> m_selectors{};

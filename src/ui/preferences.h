@@ -1,6 +1,6 @@
 #pragma once
 // The choices the window remembers from one start to the next (menu ticks, the history chart's
-// time axis), all in one file.
+// time axis, the connect dialog's fields), all in one file.
 
 #include <QSettings>
 #include <QString>
@@ -8,10 +8,15 @@
 
 namespace orvella::ui {
 
-// The preferences in file; without one, the user's own ("~/.config/orvella/orvella.conf").
+// The user's own preferences, "~/.config/orvella/orvella.conf". Earlier versions kept the
+// connect dialog's choices in "~/.config/Orvella/orvella.conf": what the file lacks is taken from
+// there, so that nobody loses them; that file itself is left as it is.
+std::unique_ptr<QSettings> UserPreferences();
+
+// The preferences in file; without one, the user's own.
 inline std::unique_ptr<QSettings> OpenPreferences(const QString& file) {
     if (file.isEmpty())
-        return std::make_unique<QSettings>(QStringLiteral("orvella"), QStringLiteral("orvella"));
+        return UserPreferences();
     return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 

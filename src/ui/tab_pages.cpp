@@ -78,6 +78,18 @@ ObcPageControls BuildObcPage(QWidget& page, ParameterRows& rows) {
     return controls;
 }
 
+// The note right of a page's button, up to right, that tells which frame the page shows.
+QLabel* SourceNote(QWidget& page, const char* name, const QPushButton& button, int right) {
+    constexpr int Gap = 6;
+    auto* note = new QLabel(&page);
+    note->setObjectName(QString::fromLatin1(name));
+    note->setFont(Fonts().Cell);
+    const QRect beside = button.geometry();
+    note->setGeometry(beside.right() + Gap, beside.top(), right - beside.right() - Gap,
+                      beside.height());
+    return note;
+}
+
 PropulsionPageControls BuildPropulsionPage(QWidget& page, ParameterRows& rows) {
     BuildFrames(page, PropulsionTab, rows);
     PropulsionPageControls controls;
@@ -89,6 +101,8 @@ PropulsionPageControls BuildPropulsionPage(QWidget& page, ParameterRows& rows) {
     // The button overlaps the list's lower edge, as drawn; it stays in front.
     controls.Command2 = new QPushButton(QStringLiteral("do"), &page);
     PlaceControl(*controls.Command2, "Command2");
+    controls.Source =
+        SourceNote(page, "PressureSource", *controls.Command2, controls.List1->geometry().right());
     return controls;
 }
 
@@ -99,6 +113,8 @@ IvCurvePageControls BuildIvCurvePage(QWidget& page) {
     PlaceControl(*controls.List2, "List2");
     controls.Command3 = new QPushButton(QStringLiteral("IV curve"), &page);
     PlaceControl(*controls.Command3, "Command3");
+    controls.Source =
+        SourceNote(page, "IvCurveSource", *controls.Command3, controls.List2->geometry().right());
     // Inner drawing sizes: Picture1 has a sunken border of 2 pixels, the label strips none.
     controls.Picture4 = new DrawingArea(33, 249, 0, &page);
     PlaceControl(*controls.Picture4, "Picture4");

@@ -22,20 +22,24 @@ struct ObcPageControls {
     QLineEdit* Text3 = nullptr;
 };
 
-// The "T3µPS" page: the plenum pressure list, its "do" button and the pressure chart.
+// The "T3µPS" page: the plenum pressure list, its "do" button and the pressure chart, and the
+// note beside the button naming the frame the pressures come from when it is not the one shown.
 struct PropulsionPageControls {
     QListWidget* List1 = nullptr;
     QPushButton* Command2 = nullptr;
     ChartAdapter* MSChart2 = nullptr;
+    QLabel* Source = nullptr;
 };
 
-// The "IV curve" page: the list of points, its button and the three drawing areas.
+// The "IV curve" page: the list of points, its button, the three drawing areas and the note of
+// the frame the curve comes from.
 struct IvCurvePageControls {
     QListWidget* List2 = nullptr;
     QPushButton* Command3 = nullptr;
     DrawingArea* Picture1 = nullptr;
     DrawingArea* Picture3 = nullptr;
     DrawingArea* Picture4 = nullptr;
+    QLabel* Source = nullptr;
 };
 
 struct TabPages {

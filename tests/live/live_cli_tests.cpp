@@ -189,8 +189,11 @@ void LiveCliTests::serialDeviceThatCannotBeOpenedFails() {
     QTemporaryDir dir;
     LiveProcess live({"serial:" + dir.filePath("ttyUSB9")});
     QCOMPARE(live.Finish(), 1);
-    QVERIFY2(live.err.contains("cannot open " + dir.filePath("ttyUSB9").toUtf8()),
+    // The device is named once, by the source.
+    QVERIFY2(live.err.contains(dir.filePath("ttyUSB9").toUtf8() + " at 9600 baud: cannot open the "
+                                                                  "device: "),
              live.err.constData());
+    QCOMPARE(live.err.count(dir.filePath("ttyUSB9").toUtf8()), 1);
 }
 
 void LiveCliTests::onceRefusedFails() {

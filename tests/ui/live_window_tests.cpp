@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -33,6 +34,7 @@
 #include "ui/live_session.h"
 #include "ui/plots/chart_adapter.h"
 #include "ui/plots/pressure_profile.h"
+#include "ui/preferences.h"
 #include "window_test_support.h"
 
 using orvella::test::KissCapture;
@@ -307,6 +309,12 @@ private slots:
         ConnectDialog again(remembered, utc.addSecs(60));
         QCOMPARE(again.Request().RecordingPath,
                  QStringLiteral("/data/passes/orvella-20261213-101507.kss"));
+        // Named when connecting, not when the dialog opened; a name typed by the user stays.
+        QCOMPARE(again.Request(utc.addSecs(150)).RecordingPath,
+                 QStringLiteral("/data/passes/orvella-20261213-101637.kss"));
+        again.findChild<QLineEdit*>("RecordingFile")->setText("/data/passes/mine.kss");
+        QCOMPARE(again.Request(utc.addSecs(150)).RecordingPath,
+                 QStringLiteral("/data/passes/mine.kss"));
     }
 
     void choicesAreRemembered() {
@@ -411,6 +419,33 @@ private slots:
         settings->clear();
     }
 
+    // One settings folder, "orvella", whatever the case; the dialog's choices that an earlier
+    // version kept in "Orvella" are still read, and that file is left as it was.
+    void oneSettingsFolder() {
+        const QString config = m_folder.filePath("config");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        {
+            QSettings earlier(config + "/Orvella/orvella.conf", QSettings::IniFormat);
+            earlier.setValue("LiveConnection/Host", "earlier.host");
+            earlier.setValue("LiveConnection/Port", 8100);
+        }
+        const QByteArray earlierBytes = ReadAll(config + "/Orvella/orvella.conf");
+        QVERIFY(!earlierBytes.isEmpty());
+        {
+            const std::unique_ptr<QSettings> settings = orvella::ui::ConnectionSettings();
+            QCOMPARE(settings->fileName(), config + "/orvella/orvella.conf");
+            QCOMPARE(orvella::ui::OpenPreferences({})->fileName(), settings->fileName());
+            ConnectionChoices loaded = ConnectionChoices::Load(*settings);
+            QCOMPARE(loaded.SourceText(), QStringLiteral("tcp:earlier.host:8100"));
+            loaded.Port = 8001;
+            loaded.Save(*settings);
+        }
+        const std::unique_ptr<QSettings> again = orvella::ui::ConnectionSettings();
+        QCOMPARE(ConnectionChoices::Load(*again).SourceText(),
+                 QStringLiteral("tcp:earlier.host:8001"));
+        QCOMPARE(ReadAll(config + "/Orvella/orvella.conf"), earlierBytes);
+    }
+
     // A whole session: a new run named after the recording, frames a few at a time while the
     // user follows, scrolls back and returns, then Disconnect and the recording read again.
     void sessionFollowsStaysAndRecords() {
@@ -483,6 +518,25 @@ private slots:
         // The recording is the run's input file: exports are named after it.
         m_window->Action("WriteCSVFile")->trigger();
         QVERIFY(QFile::exists(m_folder.filePath("new/folder/live.csv")));
+    }
+
+    // While the browser follows, every update shows the newest frame in each per-frame element:
+    // its time beside the status, the chart's cursor, the elapsed time; so does the end.
+    void followingShowsTheNewestFrameEverywhere() {
+        Connect(m_folder.filePath("follow.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        std::size_t sent = 0;
+        for (const std::size_t batch : {1, 1, 3, 7, 1, 20}) {
+            SendPieces(sent, sent + batch);
+            sent += batch;
+            const int newest = static_cast<int>(sent);
+            ExpectShown(newest, newest);
+            ExpectFrameShownEverywhere(newest);
+        }
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        ExpectFrameShownEverywhere(static_cast<int>(sent));
+        m_window->Find<QScrollBar>("HScroll1")->setValue(2);
+        ExpectFrameShownEverywhere(2);
     }
 
     // Frames arriving as fast as a replay sends them are all stored, but the screen is updated
@@ -582,6 +636,9 @@ private slots:
         Connect(m_folder.filePath("refused.kss"), QStringLiteral("tcp:127.0.0.1:%1").arg(port));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Text("Text4").contains("retrying in"), ArrivalTimeoutMs);
         QVERIFY(m_window->Window->Live().Active());
+        // A session that never received a frame leaves no recording behind.
+        m_window->Window->Live().Disconnect();
+        QVERIFY(!QFile::exists(m_folder.filePath("refused.kss")));
     }
 
     // A serial TNC: frames arrive through the device; when it goes away (a USB TNC unplugged)
@@ -622,7 +679,7 @@ private slots:
     void recordingThatCannotBeWritten() {
         Connect("/proc/orvella-no-such-folder/pass.kss");
         QTRY_VERIFY(RecordingFailedBox() != nullptr);
-        QVERIFY(RecordingFailedBox()->text().contains("/proc/orvella-no-such-folder/pass.kss"));
+        QCOMPARE(RecordingFailedBox()->text().count("/proc/orvella-no-such-folder/pass.kss"), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
         SendPieces(0, 3);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->State->Store.FrameCount(), 3, ArrivalTimeoutMs);
@@ -724,6 +781,18 @@ private:
         QCOMPARE(bar->maximum(), count);
         QCOMPARE(bar->value(), shown);
         QCOMPARE(m_window->Find<orvella::ui::ChartAdapter>("MSChart1")->RowCount(), count);
+    }
+
+    // The time beside the status line, the chart's cursor and its label are those of slot.
+    void ExpectFrameShownEverywhere(int slot) {
+        const orvella::model::TelemetryFrame& frame = m_window->State->Store.Slot(slot);
+        const auto* chart = m_window->Find<orvella::ui::ChartAdapter>("MSChart1");
+        QVERIFY(!frame.Timestamp.empty());
+        const QString time = m_window->Find<QLabel>("FrameTime")->text();
+        QCOMPARE(time, QString::fromStdString(frame.Timestamp));
+        QCOMPARE(chart->CursorRow(), slot);
+        QVERIFY(!chart->CursorLabel().isEmpty());
+        QVERIFY2(time.contains(chart->CursorLabel()), qPrintable(chart->CursorLabel()));
     }
 
     QTemporaryDir m_folder;

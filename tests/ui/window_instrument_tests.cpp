@@ -17,9 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "model/parameter_indices.h"
 #include "ui/frame_keys.h"
 #include "ui/parameter_rows.h"
 #include "ui/plots/chart_adapter.h"
+#include "ui/plots/pressure_profile.h"
 #include "window_test_support.h"
 
 using orvella::test::KissCapture;
@@ -67,6 +69,41 @@ void LoadAlternating(WindowUnderTest& window, int frames, int index, double valu
         frame->Values[index] = value;
     }
     window.Window->Browser().OnFileLoaded(index);
+}
+
+// A run of count frames of the given types, each type-0 frame with its own pressures and I-V
+// curve.
+void LoadTypes(WindowUnderTest& window, const int* types, int count) {
+    orvella::model::FrameStore& store = window.State->Store;
+    store.BeginRun();
+    for (int i = 0; i < count; ++i) {
+        auto* frame = store.Append("18.03.2021 10:" + std::to_string(10 + i) + ":00.000 UTC");
+        frame->Values[FrameType] = types[i];
+        if (types[i] == 0) {
+            frame->Values[orvella::model::ElapsedTimeIndex] = 100 + i;
+            for (int k = 0; k < orvella::model::PressureCount; ++k)
+                frame->Values[orvella::model::FirstPressureIndex + k] = 10 * (i + 1) + k;
+            for (int k = 0; k < orvella::model::IvPointCount; ++k) {
+                frame->Values[orvella::model::FirstIvCurrentIndex + k] = 100 * (i + 1) - k;
+                frame->Values[orvella::model::FirstIvVoltageIndex + k] = 50 * k + i;
+            }
+        }
+    }
+    window.Window->Browser().OnFileLoaded(FrameType);
+}
+
+QStringList Lines(const QListWidget& list) {
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines << list.item(row)->text();
+    return lines;
+}
+
+QStringList PressureLines(const orvella::model::TelemetryFrame& frame) {
+    QStringList lines;
+    for (const QString& line : orvella::ui::PressureLines(frame, "."))
+        lines << line;
+    return lines;
 }
 
 }  // namespace
@@ -129,9 +166,12 @@ private slots:
         QTest::newRow("slot") << "25" << 25;
         QTest::newRow("first frame of the first pass") << "10:14" << 1;
         QTest::newRow("first frame of the second pass") << "11:00" << 0;  // filled below
+        QTest::newRow("the second pass by its date") << "18.03.2021 11:00" << 0;
         QTest::newRow("not a slot") << "400" << -1;
         QTest::newRow("neither") << "soon" << -1;
     }
+    // Each request after one that failed: a frame found shows it, its time too, and takes the
+    // earlier error away; a request that names none says why.
     void goToFrameBySlotOrTime() {
         QFETCH(QString, request);
         QFETCH(int, slot);
@@ -140,12 +180,19 @@ private slots:
         bar->setValue(7);
         if (slot == 0)
             slot = FirstSlotAtOrAfter(11 * 3600);
+        m_window->Window->Keys().GoTo(QStringLiteral("later"));
+        QVERIFY(m_window->Text("Text4").startsWith(QStringLiteral("Go to frame: \"later\"")));
         m_window->Window->Keys().GoTo(request);
         if (slot > 0) {
             QCOMPARE(bar->value(), slot);
+            QCOMPARE(m_window->Find<QLabel>("FrameTime")->text(),
+                     QString::fromStdString(m_window->State->Store.Slot(slot).Timestamp));
+            QVERIFY2(!m_window->Text("Text4").contains(QStringLiteral("Go to frame")),
+                     qPrintable(m_window->Text("Text4")));
         } else {
             QCOMPARE(bar->value(), 7);
             QVERIFY(m_window->Text("Text4").startsWith(QStringLiteral("Go to frame: ")));
+            QVERIFY(!m_window->Text("Text4").contains(QStringLiteral("later")));
         }
     }
 
@@ -187,8 +234,68 @@ private slots:
         QCOMPARE(cell->palette().color(QPalette::Text),
                  measured ? orvella::ui::ParameterRows::MeasuredTextColor
                           : orvella::ui::ParameterRows::UnmeasuredTextColor);
-        // The text stays: the value is there, only not measured.
+        // The text stays: the value is there, only not measured; words say so.
         QVERIFY(!cell->text().isEmpty());
+        const QString words = QStringLiteral("not measured in frames of type %1").arg(slot % 2);
+        QCOMPARE(cell->toolTip().contains(words), !measured);
+        QCOMPARE(cell->accessibleDescription(), measured ? QString() : words);
+    }
+
+    // A frame without a pressure profile and an I-V curve shows those of the most recent frame
+    // at or before it that carries them, greyed and named, or a note when there is none; the
+    // elapsed time of such a frame is greyed. Visited out of order, and again after a new run
+    // of as many frames.
+    void pagesOfTheOtherTypeShowTheLastFrameThatCarriesThem() {
+        const int types[] = {1, 0, 1, 1, 0, 1};
+        LoadTypes(*m_window, types, 6);
+        auto* bar = m_window->Find<QScrollBar>("HScroll1");
+        auto* pressures = m_window->Find<QListWidget>("List1");
+        auto* ivPoints = m_window->Find<QListWidget>("List2");
+        const auto* store = &m_window->State->Store;
+        QStringList ivOf[7];
+        for (const int slot : {2, 5}) {
+            bar->setValue(slot);
+            ivOf[slot] = Lines(*ivPoints);
+        }
+        const struct {
+            int Shown;
+            int Source;  // 0: none
+        } visits[] = {{6, 5}, {3, 2}, {1, 0}, {4, 2}, {5, 5}, {2, 2}};
+        for (const auto& visit : visits) {
+            bar->setValue(visit.Shown);
+            const bool earlier = visit.Source != visit.Shown;
+            const QString note = visit.Source == 0 ? QStringLiteral("not in frames of type 0")
+                                 : earlier         ? QStringLiteral("from #%1, 10:%2:00")
+                                                 .arg(visit.Source)
+                                                 .arg(10 + visit.Source - 1)
+                                           : QString();
+            QCOMPARE(m_window->Find<QLabel>("PressureSource")->text(), note);
+            QCOMPARE(m_window->Find<QLabel>("IvCurveSource")->text(), note);
+            const QColor text = earlier ? orvella::ui::ParameterRows::UnmeasuredTextColor
+                                        : orvella::ui::ParameterRows::MeasuredTextColor;
+            if (visit.Source == 0) {
+                QCOMPARE(pressures->count(), 0);
+                QCOMPARE(ivPoints->count(), 0);
+            } else {
+                QCOMPARE(Lines(*pressures), PressureLines(store->Slot(visit.Source)));
+                QCOMPARE(Lines(*ivPoints), ivOf[visit.Source]);
+                QCOMPARE(pressures->palette().color(QPalette::Text), text);
+                QCOMPARE(ivPoints->palette().color(QPalette::Text), text);
+            }
+            const bool typeOne = types[visit.Shown - 1] == 1;
+            for (const char* uptime : {"Text3", "Label3"}) {
+                QCOMPARE(m_window->Find<QWidget>(uptime)->palette().color(
+                             typeOne ? QPalette::Text : QPalette::WindowText) ==
+                             orvella::ui::ParameterRows::UnmeasuredTextColor,
+                         typeOne);
+            }
+        }
+        const int allTypeOne[] = {1, 1, 1, 1, 1, 1};
+        LoadTypes(*m_window, allTypeOne, 6);
+        bar->setValue(6);
+        QCOMPARE(m_window->Find<QLabel>("PressureSource")->text(),
+                 QStringLiteral("not in frames of type 0"));
+        QCOMPARE(pressures->count(), 0);
     }
 
     // Rows of frames whose type does not carry the value stay empty: no bar; the line runs

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::uint32_t GridBgr = 0xC0C0C0;
 constexpr std::uint32_t CurveBgr = 0xFF0000;
+constexpr std::uint32_t EarlierCurveBgr = 0xA8A8A8;
 // Points in the background colour only move the drawing position for the next text.
 constexpr std::uint32_t PositioningBgr = 0xF0F0F0;
 constexpr double DiscRadius = 2;
@@ -50,16 +51,17 @@ void DrawCurrentGrid(const IvScales& scales, DrawingArea& curveArea, DrawingArea
 }
 
 // Each disc with its number, then the line from the previous point over both.
-void DrawPoints(const IvCurve& curve, const IvScales& scales, DrawingArea& curveArea) {
+void DrawPoints(const IvCurve& curve, const IvScales& scales, DrawingArea& curveArea,
+                std::uint32_t curveBgr) {
     const auto points = IvPointPixels(curve, scales, curveArea.InnerHeight());
-    curveArea.SetFillColor(ColorFromBgr(CurveBgr));
+    curveArea.SetFillColor(ColorFromBgr(curveBgr));
     for (int k = 1; k <= IvPointCount; ++k) {
         const PixelPoint point = points[k - 1];
-        curveArea.DrawFilledCircle(point.X, point.Y, DiscRadius, ColorFromBgr(CurveBgr));
+        curveArea.DrawFilledCircle(point.X, point.Y, DiscRadius, ColorFromBgr(curveBgr));
         curveArea.Print(QStringLiteral(" %1 ").arg(k));
         if (JoinsPreviousPoint(k, point)) {
             const PixelPoint previous = points[k - 2];
-            curveArea.DrawLine(previous.X, previous.Y, point.X, point.Y, ColorFromBgr(CurveBgr));
+            curveArea.DrawLine(previous.X, previous.Y, point.X, point.Y, ColorFromBgr(curveBgr));
         }
     }
 }
@@ -67,7 +69,8 @@ void DrawPoints(const IvCurve& curve, const IvScales& scales, DrawingArea& curve
 }  // namespace
 
 void PlotIvCurve(const model::TelemetryFrame& frame, QListWidget& list2, DrawingArea& picture1,
-                 DrawingArea& picture3, DrawingArea& picture4, std::string_view decimalSign) {
+                 DrawingArea& picture3, DrawingArea& picture4, std::string_view decimalSign,
+                 bool measured) {
     list2.clear();
     ClearAndKeep(picture1);
     ClearAndKeep(picture3);
@@ -81,7 +84,7 @@ void PlotIvCurve(const model::TelemetryFrame& frame, QListWidget& list2, Drawing
 
     DrawVoltageGrid(scales, picture1, picture3);
     DrawCurrentGrid(scales, picture1, picture4, decimalSign);
-    DrawPoints(curve, scales, picture1);
+    DrawPoints(curve, scales, picture1, measured ? CurveBgr : EarlierCurveBgr);
 
     picture1.SetPoint(IdTextX, IdTextY, ColorFromBgr(PositioningBgr));
     picture1.Print(FromUtf8(IvCurveIdText(curve.CurveId, decimalSign)));

@@ -11,7 +11,9 @@
 
 namespace orvella::ui {
 
+// A curve that was not measured in the frame shown (an earlier frame's) is drawn grey.
 void PlotIvCurve(const model::TelemetryFrame& frame, QListWidget& list2, DrawingArea& picture1,
-                 DrawingArea& picture3, DrawingArea& picture4, std::string_view decimalSign);
+                 DrawingArea& picture3, DrawingArea& picture4, std::string_view decimalSign,
+                 bool measured = true);
 
 }  // namespace orvella::ui
