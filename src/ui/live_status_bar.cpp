@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <utility>
 
 #include "ui/live_session.h"
 #include "ui/window_fonts.h"
@@ -135,7 +136,9 @@ LiveStatusBar::LiveStatusBar(QStatusBar& bar) {
 
 void LiveStatusBar::Show(const StatusFields& fields) {
     SetField(*m_follow, fields.Follow);
-    m_follow->setStyleSheet(ColouredStyle(fields.Paused ? "#B06000" : "#207020"));
+    // A style sheet is dear to apply: only when the state changes, not at every screen update.
+    if (std::exchange(m_paused, fields.Paused) != fields.Paused || m_follow->styleSheet().isEmpty())
+        m_follow->setStyleSheet(ColouredStyle(fields.Paused ? "#B06000" : "#207020"));
     m_goLive->setVisible(fields.Paused);
     SetField(*m_connection, fields.Connection);
     m_connection->setToolTip(fields.ConnectionDetail);

@@ -53,6 +53,7 @@ private:
     QLabel* m_lastFrame;
     QLabel* m_warnings;
     QLabel* m_heardBy;
+    bool m_paused = false;
 };
 
 }  // namespace orvella::ui

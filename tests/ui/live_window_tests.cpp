@@ -686,6 +686,11 @@ private slots:
             "; store full: new frames are recorded but not shown"));
         QCOMPARE(m_window->State->Store.FrameCount(), orvella::model::FrameCapacity);
         QTRY_COMPARE(m_window->Text("Text2"), QStringLiteral("#10000 / 10000"));
+        // In full: the counter's box holds the text of a full store.
+        const auto* counter = m_window->Find<QLineEdit>("Text2");
+        constexpr int FrameAndMargins = 8;
+        QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) + FrameAndMargins <=
+                counter->width());
 
         m_window->Window->Live().Disconnect();
         const Reread recorded = ReadCapture(recording);
