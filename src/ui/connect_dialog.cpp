@@ -352,8 +352,10 @@ ConnectionChoices ConnectDialog::Choices() const {
 
 ConnectRequest ConnectDialog::Request() const {
     const ConnectionChoices choices = Choices();
-    return {choices.SourceText(), RecordingPath(), choices.Sids, m_staleSeconds->value(),
-            choices.Mqtt};
+    // A network's frames are not published again: each station publishes what it heard itself.
+    const MqttPublishChoices mqtt =
+        choices.Source == Kind::Network ? MqttPublishChoices{} : choices.Mqtt;
+    return {choices.SourceText(), RecordingPath(), choices.Sids, m_staleSeconds->value(), mqtt};
 }
 
 QString ConnectDialog::RecordingPath() const {
@@ -388,11 +390,12 @@ void ConnectDialog::UpdateEnabled() {
     m_device->setEnabled(m_serial->isChecked());
     m_baud->setEnabled(m_serial->isChecked());
     m_networkUrl->setEnabled(m_network->isChecked());
+    m_publishUrl->setEnabled(!m_network->isChecked());
     const ConnectionChoices choices = Choices();
     QString problem = choices.SourceProblem();
     if (problem.isEmpty() && RecordingPath().isEmpty())
         problem = QStringLiteral("The recording needs a file name.");
-    if (problem.isEmpty())
+    if (problem.isEmpty() && m_publishUrl->isEnabled())
         problem = choices.Mqtt.Problem();
     if (problem.isEmpty())
         problem = choices.Sids.Problem();

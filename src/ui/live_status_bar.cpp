@@ -1,7 +1,10 @@
 #include "ui/live_status_bar.h"
 
-#include <QHBoxLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <utility>
@@ -61,12 +64,41 @@ QPushButton* Button(QStatusBar& bar, const char* name, const QString& text) {
     return button;
 }
 
+class ShortcutPassThrough : public QObject {
+public:
+    ShortcutPassThrough(QWidget& window, const QKeySequence& shortcut)
+        : QObject(&window), m_window(window), m_shortcut(shortcut) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field == nullptr || !field->isReadOnly() || field->window() != &m_window)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (QKeySequence(key->keyCombination()) != m_shortcut)
+            return false;
+        // Not claimed by the field: the shortcut goes to its command.
+        event->ignore();
+        return true;
+    }
+
+private:
+    QWidget& m_window;
+    QKeySequence m_shortcut;
+};
+
 void SetField(QLabel& label, const QString& text) {
     label.setText(text);
     label.setVisible(!text.isEmpty());
 }
 
 }  // namespace
+
+void PassShortcutThroughReadOnlyFields(QWidget& window, const QKeySequence& shortcut) {
+    qApp->installEventFilter(new ShortcutPassThrough(window, shortcut));
+}
 
 QString HeardByText(const std::vector<std::string>& stations) {
     if (stations.empty())

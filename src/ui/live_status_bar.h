@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+class QKeySequence;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class QWidget;
 
 namespace orvella::ui {
 
@@ -34,6 +36,10 @@ struct StatusFields {
 StatusFields LiveStatusFields(const LiveStatus& status);
 // "heard by DL1ABC", "heard by DL1ABC, OK2XYZ (+1)": two names at most, then how many more.
 QString HeardByText(const std::vector<std::string>& stations);
+
+// Lets shortcut reach the window's command from a read-only field of the window (a value's cell),
+// which would otherwise take Ctrl+End as moving its cursor.
+void PassShortcutThroughReadOnlyFields(QWidget& window, const QKeySequence& shortcut);
 
 class LiveStatusBar {
 public:

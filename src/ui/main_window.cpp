@@ -259,6 +259,7 @@ void MainWindow::AddLiveCommands(QMenu& file) {
     m_goLive = file.addAction(QStringLiteral("Go Live"), this, [this] { m_live->GoLive(); });
     m_goLive->setObjectName(QStringLiteral("MnuGoLive"));
     m_goLive->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+    PassShortcutThroughReadOnlyFields(*this, m_goLive->shortcut());
     m_goLive->setEnabled(false);
     file.addSeparator();
 }

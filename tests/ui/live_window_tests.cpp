@@ -441,6 +441,12 @@ private slots:
         QCOMPARE(dialog.Request().Mqtt.Station, QStringLiteral("DL1ABC-P"));
         for (const QLineEdit* field : dialog.findChildren<QLineEdit*>())
             QVERIFY(!field->objectName().contains("Password", Qt::CaseInsensitive));
+        // Received from the network, the frames are not published back to it.
+        dialog.findChild<QRadioButton*>("NetworkSource")->setChecked(true);
+        dialog.findChild<QLineEdit*>("NetworkUrl")->setText("mqtt://127.0.0.1:1884/club");
+        QVERIFY(!dialog.findChild<QLineEdit*>("MqttUrl")->isEnabled());
+        QVERIFY(dialog.Request().Mqtt.Url.isEmpty());
+        dialog.findChild<QRadioButton*>("TcpSource")->setChecked(true);
 
         QSettings settings(m_folder.filePath("publish.ini"), QSettings::IniFormat);
         dialog.Choices().Save(settings);
@@ -775,7 +781,13 @@ private slots:
         m_window->Find<QScrollBar>("HScroll1")->setValue(1);
         QCOMPARE(follow(), QStringLiteral("PAUSED +0"));
         QCOMPARE(m_window->Action("MnuGoLive")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_End));
-        m_window->Action("MnuGoLive")->trigger();
+        m_window->Window->show();
+        m_window->Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window->Window.get()));
+        // From a value's cell, where the keys browse the frames.
+        QWidget* cell = m_window->Find("Text1(0)");
+        cell->setFocus();
+        QTest::keyClick(cell, Qt::Key_End, Qt::ControlModifier);
         ExpectShown(9, 9);
         QCOMPARE(follow(), QStringLiteral("LIVE"));
 
