@@ -1,8 +1,9 @@
-// Live reception in the window: the "Connect to TNC" dialog and its remembered choices, the
+// Live reception in the window: the "Connect…" dialog and its remembered choices, the
 // status line's text, and whole sessions against a test TNC on 127.0.0.1 fed with the sample
 // capture: frames appear, the browser follows or stays, the chart grows, the screen updates are
 // coalesced, a full store and a recording that cannot be written are told, and the recording
-// opens again with the values and time stamps the window showed.
+// opens again with the values and time stamps the window showed. The status row's fields in each
+// state of a pass, LIVE and PAUSED with Go Live, and Reconnect Now against a TNC started late.
 
 #include <pty.h>
 #include <unistd.h>
