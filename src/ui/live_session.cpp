@@ -163,6 +163,10 @@ void LiveSession::ReconnectNow() {
     UpdateStatus(true);
 }
 
+bool LiveSession::CanReconnect() const {
+    return m_receiver && m_receiver->CanReconnectNow();
+}
+
 void LiveSession::OnBrowsed() {
     if (!Active())
         return;

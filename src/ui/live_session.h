@@ -106,6 +106,8 @@ public:
     void GoLive();
     // Tries to connect at once instead of waiting for the next retry.
     void ReconnectNow();
+    // Whether ReconnectNow() has anything to do: a TCP source not connected.
+    bool CanReconnect() const;
     // The stations that heard the frame in slot (from 1), from a station network; empty for a
     // TNC's frames.
     std::vector<std::string> StationsOf(int slot) const;

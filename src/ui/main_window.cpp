@@ -256,6 +256,9 @@ void MainWindow::AddLiveCommands(QMenu& file) {
         file.addAction(QStringLiteral("Reconnect Now"), this, [this] { m_live->ReconnectNow(); });
     m_reconnectNow->setObjectName(QStringLiteral("MnuReconnectNow"));
     m_reconnectNow->setEnabled(false);
+    // Offered while there is something to reconnect: a TCP source waiting for its next try.
+    connect(&file, &QMenu::aboutToShow, this,
+            [this] { m_reconnectNow->setEnabled(m_live->CanReconnect()); });
     m_goLive = file.addAction(QStringLiteral("Go Live"), this, [this] { m_live->GoLive(); });
     m_goLive->setObjectName(QStringLiteral("MnuGoLive"));
     m_goLive->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
@@ -268,7 +271,7 @@ void MainWindow::SetLiveSessionActive(bool active) {
     // One run at a time: no files are read while frames are received.
     SetOpenCommandsEnabled(!active);
     m_disconnect->setEnabled(active);
-    m_reconnectNow->setEnabled(active);
+    m_reconnectNow->setEnabled(active && m_live->CanReconnect());
     m_goLive->setEnabled(active);
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -811,6 +812,8 @@ private slots:
         m_window->Find<QPushButton>("ReconnectNow")->click();
         QTRY_COMPARE(state(), QStringLiteral("refused, retrying in 1 s"));
 
+        emit m_window->Find<QMenu>("MnuFile")->aboutToShow();
+        QVERIFY(m_window->Action("MnuReconnectNow")->isEnabled());
         m_window->Find<QPushButton>("ReconnectNow")->click();
         QVERIFY(m_tnc->Listen(port));
         m_window->Action("MnuReconnectNow")->trigger();
@@ -820,6 +823,8 @@ private slots:
         QTRY_COMPARE(state(), QStringLiteral("connected"));
         QVERIFY2(waited.elapsed() < 900, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!m_window->Find<QPushButton>("ReconnectNow")->isVisibleTo(m_window->Window.get()));
+        emit m_window->Find<QMenu>("MnuFile")->aboutToShow();
+        QVERIFY(!m_window->Action("MnuReconnectNow")->isEnabled());
     }
 
     // A host name that does not resolve is said plainly, naming the host; retries go on.
