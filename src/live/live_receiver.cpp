@@ -530,8 +530,9 @@ std::optional<int> LiveReceiver::SecondsToRetry() const {
     if (!timer.isActive())
         return std::nullopt;
     constexpr int MsPerSecond = 1000;
-    // Rounded up: "retrying in 0 s" would be a retry that is not happening.
-    return std::max(1, (timer.remainingTime() + MsPerSecond - 1) / MsPerSecond);
+    // Rounded to the nearest second: a coarse timer may end a little after its interval, and a
+    // pause of 1 s must not read "2 s". Never "0 s": the retry is still to come.
+    return std::max(1, (timer.remainingTime() + MsPerSecond / 2) / MsPerSecond);
 }
 
 bool LiveReceiver::CanReconnectNow() const {
