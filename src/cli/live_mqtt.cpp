@@ -17,7 +17,6 @@
 #include "input/kiss_reader.h"
 #include "input/live_frames.h"
 
-#include "app/exports.h"
 #include "cli/live_options.h"
 #include "live/mqtt_client.h"
 
@@ -84,19 +83,7 @@ std::unique_ptr<LiveMqtt> LiveMqtt::Create(const LiveOptions& options, std::FILE
 
 void LiveMqtt::Take(std::int64_t slot, const model::TelemetryFrame& frame,
                     std::span<const std::uint8_t> frameBytes) {
-    std::string time = live::IsoTime(frame.Timestamp);
-    if (time.empty()) {  // a station's own text: the frame's time is its reception
-        time = QDateTime::currentDateTimeUtc()
-                   .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
-                   .toStdString();
-    }
-    std::string& line = m_impl->line;
-    line.clear();
-    app::AppendJsonLine(line, slot, frame);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    // The AX.25 frame without the KISS command byte.
-    m_impl->publisher.Publish(frameBytes.empty() ? frameBytes : frameBytes.subspan(1), time, line);
+    live::PublishTelemetryFrame(m_impl->publisher, slot, frame, frameBytes, m_impl->line);
 }
 
 void LiveMqtt::WaitForRoom() {

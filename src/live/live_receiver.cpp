@@ -135,6 +135,8 @@ struct LiveReceiver::Impl {
     bool destroying = false;  // no signals from the destructor
 
     QString stateText;
+    // While a retry waits: what went wrong, to which the countdown is added.
+    QString waitReason;
     qint64 telemetryFrames = 0;
     qint64 allFrames = 0;
     qint64 lastFrameMs = -1;  // since 1970, UTC: the clock read as a number, dearer as a QDateTime
@@ -177,7 +179,13 @@ void LiveReceiver::Impl::Start() {
     QObject::connect(tcp, &QTcpSocket::connected, &q, [this] { OnConnected(); });
     QObject::connect(tcp, &QTcpSocket::readyRead, &q, [this] { ReadAvailable(*tcp); });
     QObject::connect(tcp, &QTcpSocket::errorOccurred, &q,
-                     [this] { LoseConnection(Lowered(tcp->errorString())); });
+                     [this](QAbstractSocket::SocketError error) {
+                         // Qt's "host not found" names no host; the user may have typed a
+                         // name that does not exist, and must see which.
+                         LoseConnection(error == QAbstractSocket::HostNotFoundError
+                                            ? QStringLiteral("host %1 not found").arg(source.host)
+                                            : Lowered(tcp->errorString()));
+                     });
     QObject::connect(tcp, &QTcpSocket::disconnected, &q,
                      [this] { LoseConnection(QStringLiteral("closed by the source")); });
     Connect();
@@ -339,12 +347,11 @@ void LiveReceiver::Impl::LoseConnection(const QString& reason) {
                             : QStringLiteral("cannot connect: %1").arg(reason));
         return;
     }
-    SetState(QStringLiteral("%1: %2, retrying in %3 s")
-                 .arg(wasConnected ? QStringLiteral("connection lost")
-                                   : QStringLiteral("cannot connect"),
-                      reason)
-                 .arg(retrySeconds));
+    waitReason = QStringLiteral("%1: %2").arg(
+        wasConnected ? QStringLiteral("connection lost") : QStringLiteral("cannot connect"),
+        reason);
     reconnectTimer.start(std::chrono::seconds(retrySeconds));
+    SetState(QStringLiteral("%1, retrying in %2 s").arg(waitReason).arg(retrySeconds));
     retrySeconds = std::min(retrySeconds * 2, LastRetrySeconds);
 }
 
@@ -543,7 +550,34 @@ const SourceSpec& LiveReceiver::Source() const {
 }
 
 QString LiveReceiver::StateText() const {
+    if (const std::optional<int> seconds = SecondsToRetry())
+        return QStringLiteral("%1, retrying in %2 s").arg(m_impl->waitReason).arg(*seconds);
     return m_impl->stateText;
+}
+
+std::optional<int> LiveReceiver::SecondsToRetry() const {
+    const QTimer& timer = m_impl->reconnectTimer;
+    if (!timer.isActive())
+        return std::nullopt;
+    constexpr int MsPerSecond = 1000;
+    // Rounded to the nearest second: a coarse timer may end a little after its interval, and a
+    // pause of 1 s must not read "2 s". Never "0 s": the retry is still to come.
+    return std::max(1, (timer.remainingTime() + MsPerSecond / 2) / MsPerSecond);
+}
+
+bool LiveReceiver::CanReconnectNow() const {
+    return m_impl->tcp != nullptr && !m_impl->finished && !m_impl->connected;
+}
+
+void LiveReceiver::ReconnectNow() {
+    if (!CanReconnectNow())
+        return;
+    m_impl->reconnectTimer.stop();
+    m_impl->retrySeconds = FirstRetrySeconds;
+    // An attempt still under way is given up; its failure must not count as this one's.
+    m_impl->lost = true;
+    m_impl->tcp->abort();
+    m_impl->Connect();
 }
 
 bool LiveReceiver::IsConnected() const {
@@ -573,6 +607,12 @@ std::vector<std::string> LiveReceiver::FrameStations() const {
     if (m_impl->networkFrame.empty())
         return {};
     return m_impl->duplicates.Stations(m_impl->networkFrame);
+}
+
+std::vector<std::string> LiveReceiver::StationsOf(std::span<const std::uint8_t> kiss) const {
+    if (!m_impl->network)
+        return {};
+    return m_impl->duplicates.Stations(std::vector<std::uint8_t>(kiss.begin(), kiss.end()));
 }
 
 std::vector<LiveReceiver::StationCount> LiveReceiver::StationCounts() const {

@@ -89,7 +89,14 @@ public:
     // REASON, retrying in N s", "disconnected" (after Stop()); with a single connection
     // "closed: REASON" or "cannot connect: REASON"; a serial source "cannot open the device:
     // REASON" or "connection lost: the device is gone".
+    // While a retry waits, N counts down to it.
     QString StateText() const;
+    // The seconds until the next attempt to connect, while one waits.
+    std::optional<int> SecondsToRetry() const;
+    // Whether ReconnectNow() has anything to do: a TCP source not connected.
+    bool CanReconnectNow() const;
+    // Tries at once instead of waiting, and starts the pauses between retries again from 1 s.
+    void ReconnectNow();
     bool IsConnected() const;
     qint64 TelemetryFramesReceived() const;
     // Every frame the source delivered, telemetry or not (time-stamp records excluded).
@@ -98,6 +105,9 @@ public:
     // From the station network: the station that delivered the frame being handed to the sink
     // first, then those whose copies came later (so far); empty for a TNC.
     std::vector<std::string> FrameStations() const;
+    // The stations that delivered kiss (a telemetry frame as the sink's frame-bytes handler got
+    // it) so far; empty once the frame is older than the window in which copies are merged.
+    std::vector<std::string> StationsOf(std::span<const std::uint8_t> kiss) const;
     struct StationCount {
         std::string Station;
         long long First = 0;   // frames it was first to deliver

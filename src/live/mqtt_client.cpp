@@ -15,6 +15,7 @@
 #include <map>
 #include <utility>
 
+#include "app/exports.h"
 #include "app/frame_time.h"
 
 namespace orvella::live {
@@ -515,6 +516,23 @@ long long MqttClient::Dropped() const {
 
 long long MqttClient::Waiting() const {
     return static_cast<long long>(m_impl->queue.size() + m_impl->unacknowledged.size());
+}
+
+void PublishTelemetryFrame(MqttClient& client, std::int64_t slot,
+                           const model::TelemetryFrame& frame,
+                           std::span<const std::uint8_t> frameBytes, std::string& scratch) {
+    std::string time = IsoTime(frame.Timestamp);
+    if (time.empty()) {  // a station's own text: the frame's time is its reception
+        time = QDateTime::currentDateTimeUtc()
+                   .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
+                   .toStdString();
+    }
+    scratch.clear();
+    app::AppendJsonLine(scratch, slot, frame);
+    while (!scratch.empty() && (scratch.back() == '\n' || scratch.back() == '\r'))
+        scratch.pop_back();
+    // The AX.25 frame without the KISS command byte.
+    client.Publish(frameBytes.empty() ? frameBytes : frameBytes.subspan(1), time, scratch);
 }
 
 }  // namespace orvella::live

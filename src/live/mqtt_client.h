@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/telemetry_frame.h"
+
 namespace orvella::live {
 
 // mqtt://HOST[:PORT]/PREFIX (1883) or mqtts://HOST[:PORT]/PREFIX (TLS, 8883).
@@ -88,5 +90,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// Publishes a telemetry frame of a live session (slot its number in the session's run):
+// frameBytes is the frame as received, the KISS command byte first; a frame without a time stamp
+// goes out with the time it is published. scratch is reused from frame to frame.
+void PublishTelemetryFrame(MqttClient& client, std::int64_t slot,
+                           const model::TelemetryFrame& frame,
+                           std::span<const std::uint8_t> frameBytes, std::string& scratch);
 
 }  // namespace orvella::live

@@ -18,11 +18,14 @@
 #include <QVBoxLayout>
 
 #include "app/station_place.h"
+#include "live/mqtt_client.h"
 #include "ui/preferences.h"
 
 namespace orvella::ui {
 
 namespace {
+
+using Kind = ConnectionChoices::Kind;
 
 const QString SettingsGroup = QStringLiteral("LiveConnection");
 const QString CustomPresetLabel = QStringLiteral("Other host and port");
@@ -63,16 +66,77 @@ QString SidsChoices::Problem() const {
     return {};
 }
 
+QString MqttPublishChoices::Problem() const {
+    if (Url.isEmpty())
+        return {};
+    std::string problem;
+    if (!live::ParseMqttUrl(Url.toStdString(), problem))
+        return QStringLiteral("The broker: %1.").arg(QString::fromStdString(problem));
+    if (Station.isEmpty())
+        return QStringLiteral("Publishing needs the station's name (its call sign).");
+    if (!app::IsStationName(Station.toStdString()))
+        return QStringLiteral(
+            "The station's name takes letters, digits, - and _ only "
+            "(DL1ABC-P for DL1ABC/P).");
+    return {};
+}
+
+QString HostProblem(const QString& host) {
+    if (host.isEmpty())
+        return QStringLiteral("The host is empty.");
+    // An IPv6 address is written without brackets here; any other colon is a port typed into the
+    // host field.
+    const bool ipv6 = host.count(QLatin1Char(':')) >= 2 && !host.contains(QLatin1Char('.'));
+    if (host.contains(QLatin1Char(':')) && !ipv6)
+        return QStringLiteral("The host '%1' holds a port: give the port in its own field.")
+            .arg(host);
+    for (const QChar c : host) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+              c == QLatin1Char('_') || c == QLatin1Char(':')))
+            return QStringLiteral(
+                       "The host '%1' is no host name or address ('%2' cannot be in one).")
+                .arg(host, c);
+    }
+    return {};
+}
+
 QString ConnectionChoices::SourceText() const {
-    if (Serial)
-        return QStringLiteral("serial:%1:%2").arg(Device).arg(Baud);
+    switch (Source) {
+        case Kind::Serial:
+            return QStringLiteral("serial:%1:%2").arg(Device).arg(Baud);
+        case Kind::Network:
+            return NetworkUrl;
+        case Kind::Tcp:
+            break;
+    }
     return QStringLiteral("tcp:%1:%2").arg(Host).arg(Port);
+}
+
+QString ConnectionChoices::SourceProblem() const {
+    switch (Source) {
+        case Kind::Serial:
+            return Device.isEmpty() ? QStringLiteral("The device is empty.") : QString();
+        case Kind::Network: {
+            std::string problem;
+            if (!live::ParseMqttUrl(NetworkUrl.toStdString(), problem))
+                return QStringLiteral("The network: %1.").arg(QString::fromStdString(problem));
+            return {};
+        }
+        case Kind::Tcp:
+            break;
+    }
+    return HostProblem(Host);
 }
 
 ConnectionChoices ConnectionChoices::Load(QSettings& settings) {
     ConnectionChoices choices;
     settings.beginGroup(SettingsGroup);
-    choices.Serial = settings.value(QStringLiteral("Serial"), choices.Serial).toBool();
+    if (settings.value(QStringLiteral("Serial"), false).toBool())
+        choices.Source = Kind::Serial;
+    if (settings.value(QStringLiteral("Network"), false).toBool())
+        choices.Source = Kind::Network;
+    choices.NetworkUrl = settings.value(QStringLiteral("NetworkUrl")).toString();
+    choices.Mqtt.Url = settings.value(QStringLiteral("MqttUrl")).toString();
     choices.Host = settings.value(QStringLiteral("Host"), choices.Host).toString();
     choices.Port = settings.value(QStringLiteral("Port"), choices.Port).toInt();
     choices.Device = settings.value(QStringLiteral("Device"), choices.Device).toString();
@@ -80,6 +144,8 @@ ConnectionChoices ConnectionChoices::Load(QSettings& settings) {
     choices.RecordingFolder = settings.value(QStringLiteral("RecordingFolder")).toString();
     for (std::size_t i = 0; i < std::size(SidsKeys); ++i)
         *SidsFields(choices.Sids)[i] = settings.value(SidsKeys[i]).toString();
+    // One station name for publishing and forwarding, as the command line's --station.
+    choices.Mqtt.Station = choices.Sids.Station;
     choices.StaleSeconds =
         settings.value(QStringLiteral("StaleSeconds"), choices.StaleSeconds).toInt();
     settings.endGroup();
@@ -88,7 +154,10 @@ ConnectionChoices ConnectionChoices::Load(QSettings& settings) {
 
 void ConnectionChoices::Save(QSettings& settings) const {
     settings.beginGroup(SettingsGroup);
-    settings.setValue(QStringLiteral("Serial"), Serial);
+    settings.setValue(QStringLiteral("Serial"), Source == Kind::Serial);
+    settings.setValue(QStringLiteral("Network"), Source == Kind::Network);
+    settings.setValue(QStringLiteral("NetworkUrl"), NetworkUrl);
+    settings.setValue(QStringLiteral("MqttUrl"), Mqtt.Url);
     settings.setValue(QStringLiteral("Host"), Host);
     settings.setValue(QStringLiteral("Port"), Port);
     settings.setValue(QStringLiteral("Device"), Device);
@@ -120,6 +189,9 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
     : QDialog(parent),
       m_tcp(new QRadioButton(QStringLiteral("KISS over TCP from a software TNC"))),
       m_serial(new QRadioButton(QStringLiteral("Serial TNC"))),
+      m_network(new QRadioButton(QStringLiteral("Station network (MQTT broker)"))),
+      m_networkUrl(new QLineEdit),
+      m_publishUrl(new QLineEdit),
       m_preset(new QComboBox),
       m_host(new QLineEdit),
       m_port(new QSpinBox),
@@ -134,7 +206,7 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
       m_sidsProblem(new QLabel),
       m_staleSeconds(new QSpinBox) {
     setObjectName(QStringLiteral("ConnectDialog"));
-    setWindowTitle(QStringLiteral("Connect to TNC"));
+    setWindowTitle(QStringLiteral("Connect"));
     NameFields();
     LayOut();
     Fill(choices, now);
@@ -145,6 +217,9 @@ ConnectDialog::ConnectDialog(const ConnectionChoices& choices, const QDateTime& 
 void ConnectDialog::NameFields() {
     m_tcp->setObjectName(QStringLiteral("TcpSource"));
     m_serial->setObjectName(QStringLiteral("SerialSource"));
+    m_network->setObjectName(QStringLiteral("NetworkSource"));
+    m_networkUrl->setObjectName(QStringLiteral("NetworkUrl"));
+    m_publishUrl->setObjectName(QStringLiteral("MqttUrl"));
     m_preset->setObjectName(QStringLiteral("Preset"));
     m_host->setObjectName(QStringLiteral("Host"));
     m_port->setObjectName(QStringLiteral("Port"));
@@ -168,15 +243,20 @@ void ConnectDialog::LayOut() {
     auto* serialFields = new QFormLayout;
     serialFields->addRow(QStringLiteral("Device:"), m_device);
     serialFields->addRow(QStringLiteral("Baud:"), m_baud);
+    auto* networkFields = new QFormLayout;
+    networkFields->addRow(QStringLiteral("Broker:"), m_networkUrl);
     auto* recordingRow = new QHBoxLayout;
     recordingRow->addWidget(m_recording, 1);
     recordingRow->addWidget(m_browse);
     auto* recordingFields = new QFormLayout;
     recordingFields->addRow(QStringLiteral("Record to:"), recordingRow);
+    recordingFields->addRow(QStringLiteral("Station (call sign):"), m_station);
+    // Publishing to the network; the user name and password come from MQTT_USERNAME and
+    // MQTT_PASSWORD, never from a field.
+    recordingFields->addRow(QStringLiteral("Publish to MQTT:"), m_publishUrl);
     // Forwarding to SatNOGS DB; its API token comes from SIDS_TOKEN, never from a field.
     recordingFields->addRow(QStringLiteral("Forward to SiDS:"), m_sidsUrl);
     recordingFields->addRow(QStringLiteral("NORAD ID:"), m_noradId);
-    recordingFields->addRow(QStringLiteral("Station:"), m_station);
     recordingFields->addRow(QStringLiteral("Place (lat,lon):"), m_locator);
     recordingFields->addRow(m_sidsProblem);
     recordingFields->addRow(QStringLiteral("Stale after:"), m_staleSeconds);
@@ -189,6 +269,8 @@ void ConnectDialog::LayOut() {
     page->addWidget(Indented(tcpFields));
     page->addWidget(m_serial);
     page->addWidget(Indented(serialFields));
+    page->addWidget(m_network);
+    page->addWidget(Indented(networkFields));
     page->addLayout(recordingFields);
     page->addWidget(m_buttons);
     resize(DialogWidth, sizeHint().height());
@@ -220,7 +302,16 @@ void ConnectDialog::Fill(const ConnectionChoices& choices, const QDateTime& now)
     m_station->setText(choices.Sids.Station);
     m_locator->setText(choices.Sids.Locator);
     m_locator->setPlaceholderText(QStringLiteral("49.73145,-8.95564"));
-    (choices.Serial ? m_serial : m_tcp)->setChecked(true);
+    m_networkUrl->setText(choices.NetworkUrl);
+    m_networkUrl->setPlaceholderText(QStringLiteral("mqtt://HOST[:PORT]/PREFIX"));
+    m_publishUrl->setText(choices.Mqtt.Url);
+    m_publishUrl->setPlaceholderText(
+        QStringLiteral("empty: not published; mqtt://HOST[:PORT]/PREFIX"));
+    const Kind source = choices.Source;
+    (source == Kind::Serial    ? m_serial
+     : source == Kind::Network ? m_network
+                               : m_tcp)
+        ->setChecked(true);
     m_staleSeconds->setRange(1, 24 * 3600);
     m_staleSeconds->setSuffix(QStringLiteral(" s without a frame"));
     m_staleSeconds->setValue(choices.StaleSeconds);
@@ -233,10 +324,11 @@ void ConnectDialog::ConnectFields() {
     connect(m_preset, &QComboBox::activated, this, &ConnectDialog::ApplyPreset);
     connect(m_host, &QLineEdit::textEdited, this, &ConnectDialog::MatchPreset);
     connect(m_port, &QSpinBox::valueChanged, this, &ConnectDialog::MatchPreset);
-    for (QLineEdit* field :
-         {m_host, m_device, m_recording, m_sidsUrl, m_noradId, m_station, m_locator})
+    for (QLineEdit* field : {m_host, m_device, m_networkUrl, m_recording, m_sidsUrl, m_noradId,
+                             m_station, m_locator, m_publishUrl})
         connect(field, &QLineEdit::textChanged, this, &ConnectDialog::UpdateEnabled);
-    connect(m_tcp, &QRadioButton::toggled, this, &ConnectDialog::UpdateEnabled);
+    for (QRadioButton* source : {m_tcp, m_serial, m_network})
+        connect(source, &QRadioButton::toggled, this, &ConnectDialog::UpdateEnabled);
     connect(m_browse, &QPushButton::clicked, this, &ConnectDialog::BrowseRecording);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -244,7 +336,10 @@ void ConnectDialog::ConnectFields() {
 
 ConnectionChoices ConnectDialog::Choices() const {
     ConnectionChoices choices;
-    choices.Serial = m_serial->isChecked();
+    choices.Source = m_serial->isChecked()    ? Kind::Serial
+                     : m_network->isChecked() ? Kind::Network
+                                              : Kind::Tcp;
+    choices.NetworkUrl = m_networkUrl->text().trimmed();
     choices.Host = m_host->text().trimmed();
     choices.Port = m_port->value();
     choices.Device = m_device->text().trimmed();
@@ -252,13 +347,17 @@ ConnectionChoices ConnectDialog::Choices() const {
     choices.RecordingFolder = QFileInfo(RecordingPath()).absolutePath();
     choices.Sids = {m_sidsUrl->text().trimmed(), m_noradId->text().trimmed(),
                     m_station->text().trimmed(), m_locator->text().trimmed()};
+    choices.Mqtt = {m_publishUrl->text().trimmed(), m_station->text().trimmed()};
     choices.StaleSeconds = m_staleSeconds->value();
     return choices;
 }
 
 ConnectRequest ConnectDialog::Request() const {
     const ConnectionChoices choices = Choices();
-    return {choices.SourceText(), RecordingPath(), choices.Sids, m_staleSeconds->value()};
+    // A network's frames are not published again: each station publishes what it heard itself.
+    const MqttPublishChoices mqtt =
+        choices.Source == Kind::Network ? MqttPublishChoices{} : choices.Mqtt;
+    return {choices.SourceText(), RecordingPath(), choices.Sids, m_staleSeconds->value(), mqtt};
 }
 
 ConnectRequest ConnectDialog::Request(const QDateTime& connectingAt) const {
@@ -286,7 +385,8 @@ void ConnectDialog::ApplyPreset(int index) {
 void ConnectDialog::MatchPreset() {
     int match = static_cast<int>(TncPresets.size());
     for (std::size_t index = 0; index < TncPresets.size(); ++index) {
-        if (m_host->text().trimmed() == QString::fromUtf8(TncPresets[index].Host) &&
+        if (m_host->text().trimmed().compare(QString::fromUtf8(TncPresets[index].Host),
+                                             Qt::CaseInsensitive) == 0 &&
             m_port->value() == TncPresets[index].Port)
             match = static_cast<int>(index);
     }
@@ -298,14 +398,21 @@ void ConnectDialog::UpdateEnabled() {
     for (QWidget* field : {static_cast<QWidget*>(m_preset), static_cast<QWidget*>(m_host),
                            static_cast<QWidget*>(m_port)})
         field->setEnabled(tcp);
-    m_device->setEnabled(!tcp);
-    m_baud->setEnabled(!tcp);
-    const QString& source = tcp ? m_host->text() : m_device->text();
-    const QString sidsProblem = Choices().Sids.Problem();
-    m_sidsProblem->setText(sidsProblem);
-    m_sidsProblem->setVisible(!sidsProblem.isEmpty());
-    m_connect->setEnabled(!source.trimmed().isEmpty() && !m_recording->text().trimmed().isEmpty() &&
-                          sidsProblem.isEmpty());
+    m_device->setEnabled(m_serial->isChecked());
+    m_baud->setEnabled(m_serial->isChecked());
+    m_networkUrl->setEnabled(m_network->isChecked());
+    m_publishUrl->setEnabled(!m_network->isChecked());
+    const ConnectionChoices choices = Choices();
+    QString problem = choices.SourceProblem();
+    if (problem.isEmpty() && RecordingPath().isEmpty())
+        problem = QStringLiteral("The recording needs a file name.");
+    if (problem.isEmpty() && m_publishUrl->isEnabled())
+        problem = choices.Mqtt.Problem();
+    if (problem.isEmpty())
+        problem = choices.Sids.Problem();
+    m_sidsProblem->setText(problem);
+    m_sidsProblem->setVisible(!problem.isEmpty());
+    m_connect->setEnabled(problem.isEmpty());
 }
 
 void ConnectDialog::BrowseRecording() {

@@ -1,6 +1,7 @@
 #pragma once
-// "Connect to TNC…": where live frames come from (the KISS TCP server of a software TNC, with
-// presets for the usual ones, or a serial TNC) and the file they are recorded into. The choices
+// "Connect…": where live frames come from (the KISS TCP server of a software TNC, with presets
+// for the usual ones, a serial TNC, or a station network's MQTT broker) and the file they are
+// recorded into, published to and forwarded to. The choices
 // are remembered for next time, all but the recording's name: each session gets a new one, so a
 // new session never writes into the recording of an earlier pass.
 
@@ -36,6 +37,21 @@ struct SidsChoices {
     QString Problem() const;
 };
 
+// Where the session's frames are published for the other stations of a network (as
+// `live --mqtt-url … --station …`): no publishing with an empty Url. The user name and password
+// come from MQTT_USERNAME and MQTT_PASSWORD only.
+struct MqttPublishChoices {
+    QString Url;  // mqtt://HOST[:PORT]/PREFIX or mqtts://…
+    QString Station;
+
+    // Empty when publishing is off or both fields are usable, else what is wrong.
+    QString Problem() const;
+};
+
+// Empty when host is a name or address that a connection can be tried to, else what is wrong
+// with it ("localhost:8001" typed as a host).
+QString HostProblem(const QString& host);
+
 // What a live session starts from: the source in the form "tcp:HOST:PORT" or
 // "serial:PATH:BAUD", the recording's path and the forwarding.
 // Values are stale when no frame has arrived for this long.
@@ -46,6 +62,7 @@ struct ConnectRequest {
     QString RecordingPath;
     SidsChoices Sids = {};
     int StaleSeconds = DefaultStaleSeconds;
+    MqttPublishChoices Mqtt = {};
 };
 
 struct TncPreset {
@@ -66,17 +83,22 @@ inline constexpr std::array<qint32, 7> SerialBaudRates{1200,  4800,  9600,  1920
 
 // The dialog's fields, as remembered between sessions.
 struct ConnectionChoices {
-    bool Serial = false;
+    enum class Kind { Tcp, Serial, Network };
+    Kind Source = Kind::Tcp;
     QString Host = QStringLiteral("localhost");
     int Port = 8001;
     QString Device = QStringLiteral("/dev/ttyUSB0");
     qint32 Baud = live::DefaultBaud;
+    QString NetworkUrl;       // mqtt://HOST[:PORT]/PREFIX of the network received from
     QString RecordingFolder;  // empty: DefaultRecordingFolder()
     SidsChoices Sids = {};
+    MqttPublishChoices Mqtt = {};
     int StaleSeconds = DefaultStaleSeconds;
 
-    // "tcp:HOST:PORT" or "serial:PATH:BAUD".
+    // "tcp:HOST:PORT", "serial:PATH:BAUD" or the network's address.
     QString SourceText() const;
+    // Empty when the source's fields are usable, else what is wrong.
+    QString SourceProblem() const;
 
     static ConnectionChoices Load(QSettings& settings);
     void Save(QSettings& settings) const;
@@ -119,6 +141,9 @@ private:
 
     QRadioButton* m_tcp;
     QRadioButton* m_serial;
+    QRadioButton* m_network;
+    QLineEdit* m_networkUrl;
+    QLineEdit* m_publishUrl;
     QComboBox* m_preset;
     QLineEdit* m_host;
     QSpinBox* m_port;
@@ -132,7 +157,7 @@ private:
     QLineEdit* m_noradId;
     QLineEdit* m_station;
     QLineEdit* m_locator;
-    QLabel* m_sidsProblem;
+    QLabel* m_sidsProblem;  // what keeps the dialog from connecting
     QSpinBox* m_staleSeconds;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_connect = nullptr;

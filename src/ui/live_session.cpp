@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "input/load_observer.h"
 #include "input/timestamp.h"
 #include "live/live_receiver.h"
+#include "live/mqtt_client.h"
 #include "model/parameter_indices.h"
 #include "net/sids_forwarder.h"
 
@@ -78,6 +80,10 @@ LiveSession::LiveSession(model::AppState& state, LiveViews views, LiveHooks hook
         if (m_framePlotsStale)
             DrawFramePlots();
     });
+    connect(&m_views.HScroll1, &QScrollBar::valueChanged, this, &LiveSession::OnBrowsed);
+    connect(&m_views.Fields.GoLive(), &QPushButton::clicked, this, &LiveSession::GoLive);
+    connect(&m_views.Fields.ReconnectNow(), &QPushButton::clicked, this,
+            &LiveSession::ReconnectNow);
 }
 
 LiveSession::~LiveSession() {
@@ -98,11 +104,90 @@ bool LiveSession::Connect(const ConnectRequest& request) {
             QStringLiteral("%1 cannot be used: %2").arg(request.Source, problem));
         return false;
     }
+    if (const QString mqttProblem = request.Mqtt.Problem(); !mqttProblem.isEmpty()) {
+        m_views.Status.SetText(QStringLiteral("Not connected: ") + mqttProblem);
+        return false;
+    }
     m_staleSeconds = std::max(1, request.StaleSeconds);
+    m_fromNetwork = source->kind == live::SourceSpec::Kind::Mqtt;
     StartRun(request.RecordingPath);
     Receive(*source);
     Forward(request.Sids);
+    Publish(request.Mqtt);
     return true;
+}
+
+void LiveSession::Publish(const MqttPublishChoices& mqtt) {
+    m_mqtt.reset();
+    m_mqttState.clear();
+    if (mqtt.Url.isEmpty() || !Active())
+        return;
+    std::string problem;
+    live::MqttClient::Options options;
+    options.Address = *live::ParseMqttUrl(mqtt.Url.toStdString(), problem);
+    options.Station = mqtt.Station.toStdString();
+    // Never from a field or a file: whoever can read those need not know the password.
+    options.UserName = qEnvironmentVariable("MQTT_USERNAME").toStdString();
+    options.Password = qEnvironmentVariable("MQTT_PASSWORD").toStdString();
+    m_mqtt =
+        std::make_shared<live::MqttClient>(std::move(options), [this](const std::string& text) {
+            m_mqttState = QString::fromStdString(text);
+            UpdateStatus(true);
+        });
+    m_mqtt->Start();
+}
+
+// The broker is given a few seconds to take what waits, after the session has ended: the window
+// does not wait for it.
+void LiveSession::FinishPublishing() {
+    if (!m_mqtt)
+        return;
+    std::shared_ptr<live::MqttClient> publisher = std::move(m_mqtt);
+    QTimer::singleShot(0, this, [publisher] {
+        constexpr std::chrono::seconds FinishWait{3};
+        publisher->Finish(FinishWait);
+    });
+}
+
+void LiveSession::GoLive() {
+    if (!Active())
+        return;
+    QScrollBar& bar = m_views.HScroll1;
+    bar.setValue(bar.maximum());
+    UpdateStatus(true);
+}
+
+void LiveSession::ReconnectNow() {
+    if (m_receiver)
+        m_receiver->ReconnectNow();
+    UpdateStatus(true);
+}
+
+bool LiveSession::CanReconnect() const {
+    return m_receiver && m_receiver->CanReconnectNow();
+}
+
+void LiveSession::OnBrowsed() {
+    if (!Active())
+        return;
+    const bool following = m_views.HScroll1.value() == m_views.HScroll1.maximum();
+    if (following == m_following)
+        return UpdateStatus(true);
+    m_following = following;
+    m_receivedWhenPaused = m_receiver->TelemetryFramesReceived();
+    UpdateStatus(true);
+}
+
+std::vector<std::string> LiveSession::StationsOf(int slot) const {
+    const auto index = static_cast<std::size_t>(slot - 1);
+    if (slot < 1 || index >= m_slotStations.size())
+        return {};
+    if (m_receiver) {
+        std::vector<std::string> stations = m_receiver->StationsOf(m_slotFrames[index]);
+        if (!stations.empty())
+            m_slotStations[index] = std::move(stations);
+    }
+    return m_slotStations[index];
 }
 
 void LiveSession::Forward(const SidsChoices& sids) {
@@ -157,6 +242,19 @@ void LiveSession::OnSidsEvent(const QString& text) {
 }
 
 QString LiveSession::ForwardingText() const {
+    QString mqtt;
+    if (m_mqtt) {
+        mqtt = QStringLiteral("MQTT: %1").arg(m_mqttState);
+        if (m_mqtt->Waiting() > 0)
+            mqtt += QStringLiteral(", %1 waiting").arg(m_mqtt->Waiting());
+    }
+    const QString sids = SidsText();
+    if (mqtt.isEmpty() || sids.isEmpty())
+        return mqtt + sids;
+    return mqtt + QStringLiteral("; ") + sids;
+}
+
+QString LiveSession::SidsText() const {
     if (!m_sids)
         return m_sidsEvent;
     QString text = QStringLiteral("%1 forwarded to SiDS, %2 waiting")
@@ -192,6 +290,10 @@ void LiveSession::StartRun(const QString& recordingPath) {
     m_screenUpdates = 0;
     m_wasConnected = false;
     m_sinceStart.start();
+    m_following = true;
+    m_receivedWhenPaused = 0;
+    m_slotFrames.clear();
+    m_slotStations.clear();
     SetStale(false);
 }
 
@@ -203,6 +305,9 @@ void LiveSession::Receive(const live::SourceSpec& source) {
     connect(receiver, &live::LiveReceiver::StateChanged, this, [this] { UpdateStatus(true); });
     connect(receiver, &live::LiveReceiver::RecordingFailed, this, &LiveSession::OnRecordingFailed);
     connect(receiver, &live::LiveReceiver::Finished, this, &LiveSession::End);
+    receiver->SetFrameBytesHandler([this](std::span<const std::uint8_t> bytes) {
+        m_frameBytes.assign(bytes.begin(), bytes.end());
+    });
     m_hooks.SetSessionActive(true);
     m_clock.start();
     UpdateStatus(true);
@@ -227,7 +332,10 @@ void LiveSession::End() {
     // what they are, not a feed that stopped.
     m_ended.SecondsSinceLast.reset();
     m_ended.Stale.clear();
+    m_ended.Following.reset();
+    m_ended.CanReconnect = false;
     receiver->disconnect(this);
+    FinishPublishing();
     // It may be inside its own signal: it goes once that has returned.
     m_receiver = nullptr;
     receiver->deleteLater();
@@ -248,6 +356,14 @@ void LiveSession::Take(const model::TelemetryFrame& frame) {
         return;
     }
     slot->Values = frame.Values;
+    if (m_mqtt) {
+        live::PublishTelemetryFrame(*m_mqtt, m_state.Store.FrameCount(), frame, m_frameBytes,
+                                    m_mqttScratch);
+    }
+    if (m_fromNetwork && m_receiver) {
+        m_slotFrames.push_back(m_frameBytes);
+        m_slotStations.push_back(m_receiver->FrameStations());
+    }
     if (!m_screenTimer.isActive())
         m_screenTimer.start();
 }
@@ -344,6 +460,12 @@ LiveStatus LiveSession::CurrentStatus() const {
     status.StoreFull = m_storeFull;
     status.RecordingProblem = m_recordingProblem;
     status.Forwarding = ForwardingText();
+    status.Following = m_following;
+    if (!m_following)
+        status.NewSincePaused = status.Frames - m_receivedWhenPaused;
+    status.CanReconnect = m_receiver->CanReconnectNow();
+    if (m_fromNetwork)
+        status.Stations = StationsOf(m_views.HScroll1.value());
     if (m_stale) {
         status.Stale = StaleReason();
         if (status.Stale.isEmpty())
@@ -394,6 +516,9 @@ void LiveSession::SetStale(bool stale) {
 
 void LiveSession::UpdateStatus(bool force) {
     UpdateStale();
+    // The fields are the session's own: no other command's message takes their place.
+    const LiveStatus status = CurrentStatus();
+    m_views.Fields.Show(LiveStatusFields(status));
     if (!force && m_views.Status.Text() != m_statusWritten) {
         if (!m_foreignTextShown.isValid())
             m_foreignTextShown.start();
@@ -401,7 +526,7 @@ void LiveSession::UpdateStatus(bool force) {
             return;
     }
     m_foreignTextShown.invalidate();
-    m_statusWritten = LiveStatusText(CurrentStatus());
+    m_statusWritten = LiveStatusText(status);
     m_views.Status.SetText(m_statusWritten);
 }
 

@@ -16,17 +16,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "model/app_state.h"
 #include "model/frame_sink.h"
 #include "ui/connect_dialog.h"
 #include "ui/frame_browser.h"
+#include "ui/live_status_bar.h"
 #include "ui/parameter_history.h"
 #include "ui/status_line.h"
 #include "ui/tab_pages.h"
 
 namespace orvella::live {
 class LiveReceiver;
+class MqttClient;
 struct SourceSpec;
 }  // namespace orvella::live
 
@@ -46,6 +50,11 @@ struct LiveStatus {
     QString RecordingProblem;  // empty while the recording is written
     QString Forwarding = {};   // "12 forwarded to SiDS, 3 waiting"; empty without forwarding
     QString Stale = {};        // why the values are stale, empty while they are fresh
+    // Whether the browser follows the newest frame; none once the session has ended.
+    std::optional<bool> Following = {};
+    qint64 NewSincePaused = 0;  // the frames received since the browser stopped following
+    bool CanReconnect = false;
+    std::vector<std::string> Stations = {};  // of the frame shown, from a station network
 };
 
 // "localhost:8001: connected; 42 frames received, the last 3 s ago", with the store and
@@ -60,6 +69,7 @@ struct LiveViews {
     FrameBrowser& Browser;
     ParameterHistory& History;
     StatusLine& Status;
+    LiveStatusBar& Fields;
     TabPages Pages;
 };
 
@@ -92,6 +102,15 @@ public:
     void Disconnect();
 
     bool Active() const { return !m_receiver.isNull(); }
+    // Shows the newest frame and follows the new ones again.
+    void GoLive();
+    // Tries to connect at once instead of waiting for the next retry.
+    void ReconnectNow();
+    // Whether ReconnectNow() has anything to do: a TCP source not connected.
+    bool CanReconnect() const;
+    // The stations that heard the frame in slot (from 1), from a station network; empty for a
+    // TNC's frames.
+    std::vector<std::string> StationsOf(int slot) const;
     // Whether the values are stale: no frame for longer than the request's StaleSeconds, or the
     // connection lost; until the next frame.
     bool Stale() const { return m_stale; }
@@ -104,7 +123,12 @@ private:
     // in its queue file. The forwarder outlives the session: what waits goes on being sent.
     void Forward(const SidsChoices& sids);
     void OnSidsEvent(const QString& text);
+    // Publishes the session's frames to an MQTT broker, as `live --mqtt-url` does.
+    void Publish(const MqttPublishChoices& mqtt);
+    void FinishPublishing();
+    void OnBrowsed();
     QString ForwardingText() const;
+    QString SidsText() const;
     void Take(const model::TelemetryFrame& frame) override;
     void OnFrameNotStored();
     void OnRecordingFailed(const QString& reason);
@@ -148,6 +172,18 @@ private:
     bool m_wasConnected = false;
     bool m_stale = false;
     qint64 m_framesWhenStale = 0;
+    bool m_following = true;
+    qint64 m_receivedWhenPaused = 0;
+    // The frame being handed to Take(), as received (the KISS command byte first).
+    std::vector<std::uint8_t> m_frameBytes;
+    // Of a station network's frames, by slot (from 0): their bytes, and the stations last known
+    // to have heard them (the receiver forgets a frame ten minutes after its first copy).
+    bool m_fromNetwork = false;
+    std::vector<std::vector<std::uint8_t>> m_slotFrames;
+    mutable std::vector<std::vector<std::string>> m_slotStations;
+    std::shared_ptr<live::MqttClient> m_mqtt;
+    QString m_mqttState;
+    std::string m_mqttScratch;
 };
 
 }  // namespace orvella::ui

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "ui/frame_keys.h"
@@ -82,6 +83,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector) {
     m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);
+    m_statusFields = std::make_unique<LiveStatusBar>(*statusBar());
     m_history = std::make_unique<ParameterHistory>(m_state, m_rows, *m_controls.Frame1,
                                                    *m_controls.MSChart1, *m_controls.Check1,
                                                    m_decimalSign, m_preferencesFile);
@@ -121,7 +123,7 @@ void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector)
     m_live = std::make_unique<LiveSession>(
         m_state,
         LiveViews{*m_controls.HScroll1, *m_controls.List3, *m_browser, *m_history, *m_status,
-                  m_pages},
+                  *m_statusFields, m_pages},
         LiveHooks{[this] { ClearDisplay(); }, [this](bool on) { SetLiveSessionActive(on); },
                   [this](bool stale) { m_rows.SetStale(stale); }},
         this);
@@ -244,7 +246,8 @@ void MainWindow::ShowLimitsProblems() {
 
 void MainWindow::AddLiveCommands(QMenu& file) {
     file.addSeparator();
-    m_connect = file.addAction(QStringLiteral("Connect to TNC…"), this, [this] {
+    // A TNC, or a station network's broker.
+    m_connect = file.addAction(QStringLiteral("Connect…"), this, [this] {
         if (m_loadRun->Running() || m_live->Active())
             return;
         if (const std::optional<ConnectRequest> request = m_connector->ChooseConnection())
@@ -255,6 +258,18 @@ void MainWindow::AddLiveCommands(QMenu& file) {
         file.addAction(QStringLiteral("Disconnect"), this, [this] { m_live->Disconnect(); });
     m_disconnect->setObjectName(QStringLiteral("MnuDisconnectTNC"));
     m_disconnect->setEnabled(false);
+    m_reconnectNow =
+        file.addAction(QStringLiteral("Reconnect Now"), this, [this] { m_live->ReconnectNow(); });
+    m_reconnectNow->setObjectName(QStringLiteral("MnuReconnectNow"));
+    m_reconnectNow->setEnabled(false);
+    // Offered while there is something to reconnect: a TCP source waiting for its next try.
+    connect(&file, &QMenu::aboutToShow, this,
+            [this] { m_reconnectNow->setEnabled(m_live->CanReconnect()); });
+    m_goLive = file.addAction(QStringLiteral("Go Live"), this, [this] { m_live->GoLive(); });
+    m_goLive->setObjectName(QStringLiteral("MnuGoLive"));
+    m_goLive->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+    PassShortcutThroughReadOnlyFields(*this, m_goLive->shortcut());
+    m_goLive->setEnabled(false);
     file.addSeparator();
 }
 
@@ -262,6 +277,8 @@ void MainWindow::SetLiveSessionActive(bool active) {
     // One run at a time: no files are read while frames are received.
     SetOpenCommandsEnabled(!active);
     m_disconnect->setEnabled(active);
+    m_reconnectNow->setEnabled(active && m_live->CanReconnect());
+    m_goLive->setEnabled(active);
 }
 
 // Off by default; the choice is remembered for the next start.
@@ -314,6 +331,8 @@ void MainWindow::ShowTab(int tab) {
 }
 
 void MainWindow::ClearDisplay() {
+    // A new run: an earlier session's fields say nothing about it.
+    m_statusFields->Show({});
     m_limits.Restart();
     m_rows.InitCatalogue();
     m_rows.ClearValues();

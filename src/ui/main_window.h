@@ -37,7 +37,7 @@ struct WindowSetup {
     QString ProgramFolder;
     // Chooses the input files of the open commands; the Qt file dialog when none is given.
     FileChooser* Chooser = nullptr;
-    // Asks where live frames come from; the "Connect to TNC" dialog when none is given.
+    // Asks where live frames come from; the "Connect" dialog when none is given.
     ConnectionChooser* Connector = nullptr;
     // The file in which the window remembers the user's choices (such as skipping duplicate
     // frames); empty for the desktop's usual place.
@@ -62,6 +62,7 @@ public:
     // The frame browser, whose OnFileLoaded the readers' end-of-file notice calls.
     FrameBrowser& Browser() { return *m_browser; }
     LiveSession& Live() { return *m_live; }
+    LiveStatusBar& StatusFields() { return *m_statusFields; }
     // Ctrl+G's requests, for tests and the window's own menu.
     FrameKeys& Keys() { return *m_keys; }
     // The limits the values are judged by, the monitor and the editor ("Limits…").
@@ -106,6 +107,7 @@ private:
     TabPages m_pages;
     ClientControls m_controls;
     std::unique_ptr<StatusLine> m_status;
+    std::unique_ptr<LiveStatusBar> m_statusFields;
     std::unique_ptr<ParameterHistory> m_history;
     std::unique_ptr<FrameBrowser> m_browser;
     std::unique_ptr<LoadRunController> m_loadRun;
@@ -117,6 +119,8 @@ private:
     QAction* m_openLog = nullptr;
     QAction* m_connect = nullptr;
     QAction* m_disconnect = nullptr;
+    QAction* m_goLive = nullptr;
+    QAction* m_reconnectNow = nullptr;
     QAction* m_openSatnogs = nullptr;
     QString m_preferencesFile;
     QPointer<AboutBox> m_about;

@@ -173,8 +173,9 @@ inline constexpr std::array<ControlPlace, 19> ControlPlaces{{
     {"MSChart1", Container::HistoryFrame, {120, 240, 10335, 4575}},
     {"Check1", Container::HistoryFrame, {9960, 4560, 375, 255}},
     {"Command1", Container::Client, {120, 9960, 495, 315}},
-    {"Text4", Container::Client, {720, 9960, 7455, 285}},
-    {"Text2", Container::Client, {8280, 9960, 975, 285}},
+    // The counter is wide enough for "#10000 / 10000", a full store; the message line gives way.
+    {"Text4", Container::Client, {720, 9960, 6855, 285}},
+    {"Text2", Container::Client, {7680, 9960, 1575, 285}},
     {"HScroll1", Container::Client, {9360, 9960, 1335, 375}},
     {"List3", Container::Client, {11640, 120, 2295, 450}},
     {"Label3", Container::StatusFrame, {480, 1560, 855, 255}},

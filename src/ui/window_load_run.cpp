@@ -210,9 +210,18 @@ QString LoadRunController::OutcomeText(const input::LoadRunResult& result) const
     }
     for (const std::string& warning : result.Warnings)
         parts << DisplayPath(warning);
-    if (parts.isEmpty())
-        parts << DisplayPath(m_state.CurrentInputPath);
-    QString text = parts.join(QStringLiteral("; "));
+    // A run that read nothing says so: the path alone would pass for a file read.
+    const bool noFrames = !result.Error && m_state.Store.FrameCount() == 0;
+    QString text;
+    if (parts.isEmpty()) {
+        text = DisplayPath(m_state.CurrentInputPath);
+        if (noFrames)
+            text += QStringLiteral(": no frames were read");
+    } else {
+        text = parts.join(QStringLiteral("; "));
+        if (noFrames)
+            text += QStringLiteral("; no frames were read");
+    }
     if (result.FramesDropped > 0) {
         text += QStringLiteral(" (store full: %1 frames dropped beyond %2)")
                     .arg(result.FramesDropped)

@@ -133,6 +133,7 @@ private slots:
     void timeStampsFromRecordsOrTheClock();
     void cutFrameIsDiscardedAndTheSourceReconnected();
     void refusedPortIsRetriedWithAGrowingPause();
+    void retryIsCountedDownAndCanBeHurried();
     void floodAndGarbageKeepMemoryBoundedAndLoseNoFrame();
     void recordingFailures_data();
     void recordingFailures();
@@ -291,6 +292,37 @@ void LiveReceiverTests::refusedPortIsRetriedWithAGrowingPause() {
     tnc.Drop();
     QVERIFY(QTest::qWaitFor(
         [&] { return session.receiver->StateText().endsWith("retrying in 1 s"); }, Timeout));
+}
+
+// The state counts down to the next retry from the pause it announced (a coarse timer's slack
+// never makes 1 s read 2 s); ReconnectNow() tries at once and starts the pauses again from 1 s.
+void LiveReceiverTests::retryIsCountedDownAndCanBeHurried() {
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    tnc.Refuse();
+    Session session(tnc.Source());
+    session.receiver->Start();
+    QVERIFY(
+        QTest::qWaitFor([&] { return session.receiver->SecondsToRetry().has_value(); }, Timeout));
+    QCOMPARE(session.receiver->SecondsToRetry(), std::optional<int>(1));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return session.states.contains("cannot connect: connection refused, retrying in 4 s");
+        },
+        Timeout));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return session.receiver->StateText().endsWith(", retrying in 2 s"); }, Timeout));
+    QVERIFY(session.receiver->CanReconnectNow());
+    session.receiver->ReconnectNow();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return session.receiver->StateText() ==
+                   "cannot connect: connection refused, retrying in 1 s";
+        },
+        Timeout));
+    session.receiver->Stop();
+    QVERIFY(!session.receiver->CanReconnectNow());
+    QCOMPARE(session.receiver->SecondsToRetry(), std::nullopt);
 }
 
 void LiveReceiverTests::floodAndGarbageKeepMemoryBoundedAndLoseNoFrame() {

@@ -1,8 +1,9 @@
-// Live reception in the window: the "Connect to TNC" dialog and its remembered choices, the
+// Live reception in the window: the "Connect…" dialog and its remembered choices, the
 // status line's text, and whole sessions against a test TNC on 127.0.0.1 fed with the sample
 // capture: frames appear, the browser follows or stays, the chart grows, the screen updates are
 // coalesced, a full store and a recording that cannot be written are told, and the recording
-// opens again with the values and time stamps the window showed.
+// opens again with the values and time stamps the window showed. The status row's fields in each
+// state of a pass, LIVE and PAUSED with Go Live, and Reconnect Now against a TNC started late.
 
 #include <pty.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -32,6 +36,8 @@
 #include "test_tnc.h"
 #include "ui/connect_dialog.h"
 #include "ui/live_session.h"
+#include "ui/live_status_bar.h"
+#include "ui/main_window.h"
 #include "ui/plots/chart_adapter.h"
 #include "ui/plots/pressure_profile.h"
 #include "ui/preferences.h"
@@ -222,6 +228,96 @@ private slots:
         QCOMPARE(orvella::ui::LiveStatusText(status), text);
     }
 
+    // The status row's fields: each state the operator meets in a pass, and each field readable
+    // in full at the window's size in the longest of them.
+    void statusFields_data() {
+        QTest::addColumn<LiveStatus>("status");
+        QTest::addColumn<QStringList>(
+            "fields");  // follow, connection, frames, age, warnings, stations
+        const auto make = [](const QString& state, qint64 frames, std::optional<qint64> age) {
+            LiveStatus status;
+            status.Source = QStringLiteral("orvella-tnc.example.org:8001");
+            status.State = state;
+            status.Frames = frames;
+            status.SecondsSinceLast = age;
+            status.Following = true;
+            status.CanReconnect = state.contains("retrying");
+            return status;
+        };
+        QTest::newRow("following")
+            << make("connected", 368, 2)
+            << QStringList{"LIVE", "connected", "368 frames", "2 s ago", "", ""};
+        LiveStatus outage =
+            make("connection lost: closed by the source, retrying in 12 s", 10000, 3725);
+        outage.Following = false;
+        outage.NewSincePaused = 9999;
+        outage.Stale = "connection lost";
+        QTest::newRow("paused in an outage")
+            << outage << QStringList{"PAUSED +9999",
+                                     "connection lost, retrying in 12 s",
+                                     "10000 frames",
+                                     "1 h 02 min ago",
+                                     "",
+                                     ""};
+        QTest::newRow("refused")
+            << make("cannot connect: connection refused, retrying in 30 s", 0, {})
+            << QStringList{"LIVE", "refused, retrying in 30 s", "0 frames", "", "", ""};
+        QTest::newRow("host not found")
+            << make("cannot connect: host orvella-tnc.example.org not found, retrying in 30 s", 1,
+                    {})
+            << QStringList{"LIVE", "host not found, retrying in 30 s", "1 frame", "", "", ""};
+        LiveStatus full = outage;
+        full.StoreFull = true;
+        full.RecordingProblem = "no space left on the device";
+        QTest::newRow("store full, not recording")
+            << full
+            << QStringList{"PAUSED +9999",   "connection lost, retrying in 12 s", "10000 frames",
+                           "1 h 02 min ago", "STORE FULL, NOT RECORDING",         ""};
+        LiveStatus network = make("connected to mqtt://broker.example.org:1883/orvella", 10000, 59);
+        network.Following = false;
+        network.NewSincePaused = 9999;
+        network.Stations = {"DL1ABC-P", "OK2XYZ", "G4ABC", "VK2DEF"};
+        network.StoreFull = true;
+        QTest::newRow("network") << network
+                                 << QStringList{"PAUSED +9999", "connected",
+                                                "10000 frames", "59 s ago",
+                                                "STORE FULL",   "heard by DL1ABC-P, OK2XYZ (+2)"};
+        LiveStatus ended = make("disconnected", 12, {});
+        ended.Following.reset();
+        QTest::newRow("ended") << ended << QStringList{"", "disconnected", "12 frames", "", "", ""};
+    }
+    void statusFields() {
+        QFETCH(LiveStatus, status);
+        QFETCH(QStringList, fields);
+        const orvella::ui::StatusFields shown = orvella::ui::LiveStatusFields(status);
+        QCOMPARE((QStringList{shown.Follow, shown.Connection, shown.Frames, shown.LastFrame,
+                              shown.Warnings, shown.HeardBy}),
+                 fields);
+        QCOMPARE(shown.CanReconnect, status.CanReconnect);
+        QCOMPARE(shown.Paused, status.Following == false);
+
+        orvella::ui::MainWindow& window = *m_window->Window;
+        const int clientWidth = m_window->Find("ClientArea")->width();
+        window.show();
+        window.StatusFields().Show(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.width(), clientWidth);
+        auto* row = m_window->Find<QStatusBar>("StatusFields");
+        int visible = 0;
+        for (const QLabel* label : row->findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            ++visible;
+            QVERIFY2(label->contentsRect().width() >=
+                         label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+            QVERIFY2(label->geometry().right() < row->width(), qPrintable(label->text()));
+        }
+        QCOMPARE(visible, static_cast<int>(fields.size() - fields.count(QString())));
+        QCOMPARE(m_window->Find<QPushButton>("GoLive")->isVisible(), shown.Paused);
+        QCOMPARE(m_window->Find<QPushButton>("ReconnectNow")->isVisible(), shown.CanReconnect);
+    }
+
     void dialogSources_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("value");
@@ -243,6 +339,18 @@ private slots:
                                       << "8002"
                                       << "Other host and port"
                                       << "tcp:localhost:8002";
+        QTest::newRow("port of a preset") << "port"
+                                          << "8100"
+                                          << "gr-satellites (localhost:8100)"
+                                          << "tcp:localhost:8100";
+        QTest::newRow("host of a preset again") << "host"
+                                                << "LOCALHOST"
+                                                << "Dire Wolf (localhost:8001)"
+                                                << "tcp:LOCALHOST:8001";
+        QTest::newRow("station network") << "network"
+                                         << "mqtt://127.0.0.1:1883/orvella"
+                                         << "Dire Wolf (localhost:8001)"
+                                         << "mqtt://127.0.0.1:1883/orvella";
         QTest::newRow("serial device") << "device"
                                        << "/tmp/kisstnc"
                                        << "Dire Wolf (localhost:8001)"
@@ -269,27 +377,85 @@ private slots:
         } else if (action == "device") {
             dialog.findChild<QRadioButton*>("SerialSource")->setChecked(true);
             dialog.findChild<QLineEdit*>("Device")->setText(value);
+        } else if (action == "network") {
+            dialog.findChild<QRadioButton*>("NetworkSource")->setChecked(true);
+            dialog.findChild<QLineEdit*>("NetworkUrl")->setText(value);
         }
         QCOMPARE(preset->currentText(), presetShown);
         QCOMPARE(dialog.Request().Source, source);
-        QCOMPARE(dialog.findChild<QLineEdit*>("Host")->isEnabled(), !source.startsWith("serial"));
+        QCOMPARE(dialog.findChild<QLineEdit*>("Host")->isEnabled(), source.startsWith("tcp"));
+        QCOMPARE(dialog.findChild<QLineEdit*>("NetworkUrl")->isEnabled(),
+                 source.startsWith("mqtt"));
         QCOMPARE(dialog.findChild<QLineEdit*>("Device")->isEnabled(), source.startsWith("serial"));
     }
 
+    // The host field is checked before connecting: a port typed into it is said at once.
     void dialogNeedsASourceAndARecording_data() {
         QTest::addColumn<QString>("field");
-        QTest::newRow("no host") << "Host";
-        QTest::newRow("no recording") << "RecordingFile";
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no host") << "Host"
+                                 << "  "
+                                 << "The host is empty.";
+        QTest::newRow("host with its port") << "Host"
+                                            << "localhost:8001"
+                                            << "The host 'localhost:8001' holds a port: give the "
+                                               "port in its own field.";
+        QTest::newRow("host with a blank") << "Host"
+                                           << "local host"
+                                           << "The host 'local host' is no host name or address "
+                                              "(' ' cannot be in one).";
+        QTest::newRow("no recording") << "RecordingFile"
+                                      << "  "
+                                      << "The recording needs a file name.";
+        QTest::newRow("publishing without a station")
+            << "MqttUrl"
+            << "mqtt://127.0.0.1/orvella"
+            << "Publishing needs the station's name (its call sign).";
+        QTest::newRow("publishing to no broker") << "MqttUrl"
+                                                 << "http://127.0.0.1/orvella"
+                                                 << "The broker: ";
     }
     void dialogNeedsASourceAndARecording() {
         QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, problem);
         ConnectDialog dialog(ConnectionChoices{}, QDateTime::currentDateTimeUtc());
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QPushButton* connectButton = buttons->button(QDialogButtonBox::Ok);
         QCOMPARE(connectButton->text(), QStringLiteral("Connect"));
         QVERIFY(connectButton->isEnabled());
-        dialog.findChild<QLineEdit*>(field)->setText("  ");
+        dialog.findChild<QLineEdit*>(field)->setText(value);
         QVERIFY(!connectButton->isEnabled());
+        const QString shown = dialog.findChild<QLabel*>("SidsProblem")->text();
+        QVERIFY2(shown.startsWith(problem), qPrintable(shown));
+    }
+
+    // Publishing: the broker and the station's name, checked as the command line checks them,
+    // remembered with the other choices; the password is no field of the dialog.
+    void dialogPublishes() {
+        ConnectDialog dialog(ConnectionChoices{}, QDateTime::currentDateTimeUtc());
+        dialog.findChild<QLineEdit*>("MqttUrl")->setText("mqtt://127.0.0.1:1884/club");
+        dialog.findChild<QLineEdit*>("Station")->setText("DL1ABC/P");
+        QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+        dialog.findChild<QLineEdit*>("Station")->setText("DL1ABC-P");
+        QVERIFY(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+        QCOMPARE(dialog.Request().Mqtt.Url, QStringLiteral("mqtt://127.0.0.1:1884/club"));
+        QCOMPARE(dialog.Request().Mqtt.Station, QStringLiteral("DL1ABC-P"));
+        for (const QLineEdit* field : dialog.findChildren<QLineEdit*>())
+            QVERIFY(!field->objectName().contains("Password", Qt::CaseInsensitive));
+        // Received from the network, the frames are not published back to it.
+        dialog.findChild<QRadioButton*>("NetworkSource")->setChecked(true);
+        dialog.findChild<QLineEdit*>("NetworkUrl")->setText("mqtt://127.0.0.1:1884/club");
+        QVERIFY(!dialog.findChild<QLineEdit*>("MqttUrl")->isEnabled());
+        QVERIFY(dialog.Request().Mqtt.Url.isEmpty());
+        dialog.findChild<QRadioButton*>("TcpSource")->setChecked(true);
+
+        QSettings settings(m_folder.filePath("publish.ini"), QSettings::IniFormat);
+        dialog.Choices().Save(settings);
+        const ConnectionChoices again = ConnectionChoices::Load(settings);
+        QCOMPARE(again.Mqtt.Url, QStringLiteral("mqtt://127.0.0.1:1884/club"));
+        QCOMPARE(again.Mqtt.Station, QStringLiteral("DL1ABC-P"));
     }
 
     // The recording gets a new name from the clock each time, in the remembered folder.
@@ -581,6 +747,11 @@ private slots:
             "; store full: new frames are recorded but not shown"));
         QCOMPARE(m_window->State->Store.FrameCount(), orvella::model::FrameCapacity);
         QTRY_COMPARE(m_window->Text("Text2"), QStringLiteral("#10000 / 10000"));
+        // In full: the counter's box holds the text of a full store.
+        const auto* counter = m_window->Find<QLineEdit>("Text2");
+        constexpr int FrameAndMargins = 8;
+        QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) + FrameAndMargins <=
+                counter->width());
 
         m_window->Window->Live().Disconnect();
         const Reread recorded = ReadCapture(recording);
@@ -639,6 +810,90 @@ private slots:
         // A session that never received a frame leaves no recording behind.
         m_window->Window->Live().Disconnect();
         QVERIFY(!QFile::exists(m_folder.filePath("refused.kss")));
+    }
+
+    // LIVE while the browser follows the newest frame; PAUSED with the frames that arrived since
+    // once the user looks back; Go Live (the button, the menu's Ctrl+End, or End) follows again.
+    void liveOrPaused() {
+        Connect(m_folder.filePath("paused.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 5);
+        ExpectShown(5, 5);
+        const auto follow = [this] { return m_window->Find<QLabel>("FollowState")->text(); };
+        QTRY_COMPARE(follow(), QStringLiteral("LIVE"));
+        QVERIFY(!m_window->Find<QPushButton>("GoLive")->isVisibleTo(m_window->Window.get()));
+
+        m_window->Find<QScrollBar>("HScroll1")->setValue(2);
+        QCOMPARE(follow(), QStringLiteral("PAUSED +0"));
+        SendPieces(5, 8);
+        ExpectShown(8, 2);
+        QTRY_COMPARE(follow(), QStringLiteral("PAUSED +3"));
+        auto* goLive = m_window->Find<QPushButton>("GoLive");
+        QVERIFY(goLive->isVisibleTo(m_window->Window.get()));
+        goLive->click();
+        ExpectShown(8, 8);
+        QCOMPARE(follow(), QStringLiteral("LIVE"));
+        SendPieces(8, 9);
+        ExpectShown(9, 9);
+
+        m_window->Find<QScrollBar>("HScroll1")->setValue(1);
+        QCOMPARE(follow(), QStringLiteral("PAUSED +0"));
+        QCOMPARE(m_window->Action("MnuGoLive")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_End));
+        m_window->Window->show();
+        m_window->Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window->Window.get()));
+        // From a value's cell, where the keys browse the frames.
+        QWidget* cell = m_window->Find("Text1(0)");
+        cell->setFocus();
+        QTest::keyClick(cell, Qt::Key_End, Qt::ControlModifier);
+        ExpectShown(9, 9);
+        QCOMPARE(follow(), QStringLiteral("LIVE"));
+
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        QVERIFY(!m_window->Find<QLabel>("FollowState")->isVisibleTo(m_window->Window.get()));
+        QVERIFY(!m_window->Action("MnuGoLive")->isEnabled());
+    }
+
+    // The countdown to the next retry is shown; Reconnect Now tries at once and starts the
+    // pauses again from 1 s, so a TNC started meanwhile is taken without waiting out the pause.
+    void reconnectNow() {
+        const quint16 port = m_tnc->Port();
+        m_tnc = std::make_unique<TestTnc>();
+        Connect(m_folder.filePath("later.kss"), QStringLiteral("tcp:127.0.0.1:%1").arg(port));
+        const auto state = [this] { return m_window->Find<QLabel>("ConnectionState")->text(); };
+        // Refused at 0 s, 1 s and 3 s: the next retry waits 4 s, counted down.
+        QTRY_VERIFY_WITH_TIMEOUT(state() == "refused, retrying in 4 s", ArrivalTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(state() == "refused, retrying in 2 s", ArrivalTimeoutMs);
+        QVERIFY(m_window->Find<QPushButton>("ReconnectNow")->isVisibleTo(m_window->Window.get()));
+        m_window->Find<QPushButton>("ReconnectNow")->click();
+        QTRY_COMPARE(state(), QStringLiteral("refused, retrying in 1 s"));
+
+        emit m_window->Find<QMenu>("MnuFile")->aboutToShow();
+        QVERIFY(m_window->Action("MnuReconnectNow")->isEnabled());
+        m_window->Find<QPushButton>("ReconnectNow")->click();
+        QVERIFY(m_tnc->Listen(port));
+        m_window->Action("MnuReconnectNow")->trigger();
+        QElapsedTimer waited;
+        waited.start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        QTRY_COMPARE(state(), QStringLiteral("connected"));
+        QVERIFY2(waited.elapsed() < 900, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!m_window->Find<QPushButton>("ReconnectNow")->isVisibleTo(m_window->Window.get()));
+        emit m_window->Find<QMenu>("MnuFile")->aboutToShow();
+        QVERIFY(!m_window->Action("MnuReconnectNow")->isEnabled());
+    }
+
+    // A host name that does not resolve is said plainly, naming the host; retries go on.
+    void unknownHostIsSaid() {
+        Connect(m_folder.filePath("unknown.kss"), "tcp:no-such-tnc.invalid:8001");
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Find<QLabel>("ConnectionState")
+                                     ->text()
+                                     .startsWith("host not found, retrying in"),
+                                 ArrivalTimeoutMs);
+        QVERIFY2(m_window->Text("Text4").contains(
+                     "cannot connect: host no-such-tnc.invalid not found, retrying in"),
+                 qPrintable(m_window->Text("Text4")));
+        QVERIFY(m_window->Window->Live().Active());
     }
 
     // A serial TNC: frames arrive through the device; when it goes away (a USB TNC unplugged)

@@ -63,8 +63,8 @@ private slots:
         QTest::newRow("MSChart1") << "Frame1" << QRect(8, 16, 689, 305);
         QTest::newRow("Check1") << "Frame1" << QRect(664, 304, 25, 17);
         QTest::newRow("Command1") << "ClientArea" << QRect(8, 664, 33, 21);
-        QTest::newRow("Text4") << "ClientArea" << QRect(48, 664, 497, 19);
-        QTest::newRow("Text2") << "ClientArea" << QRect(552, 664, 65, 19);
+        QTest::newRow("Text4") << "ClientArea" << QRect(48, 664, 457, 19);
+        QTest::newRow("Text2") << "ClientArea" << QRect(512, 664, 105, 19);
         QTest::newRow("HScroll1") << "ClientArea" << QRect(624, 664, 89, 25);
         QTest::newRow("List3") << "ClientArea" << QRect(776, 8, 153, 30);
         QTest::newRow("Picture2") << "ClientArea" << QRect(0, 0, 720, 696);

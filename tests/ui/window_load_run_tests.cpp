@@ -170,7 +170,8 @@ private slots:
             << "MenuFileOpen" << kiss
             << kiss + QStringLiteral(" does not look like a hex log; is it a KISS capture?") << 540;
         QTest::newRow("log as capture")
-            << "MnuOpenKISSFile" << log << QStringLiteral("no KISS frame found in ") + log << 0;
+            << "MnuOpenKISSFile" << log
+            << QStringLiteral("no KISS frame found in ") + log + "; no frames were read" << 0;
         QTest::newRow("capture as capture") << "MnuOpenKISSFile" << kiss << kiss << SampleFrames;
     }
     void wrongReaderIsNamed() {
@@ -182,6 +183,18 @@ private slots:
         m_window->Action(command)->trigger();
         QCOMPARE(m_window->State->Store.FrameCount(), frames);
         QCOMPARE(m_window->Text("Text4"), status);
+    }
+
+    // A file without frames: the status line says that nothing was read.
+    void emptyRunSaysSo() {
+        QTemporaryDir folder;
+        const QString empty = folder.filePath("empty.kss");
+        QVERIFY(WriteBytes(empty, QByteArray()));
+        m_window->Chooser.Answers = {{empty}};
+        m_window->Action("MnuOpenKISSFile")->trigger();
+        QCOMPARE(m_window->State->Store.FrameCount(), 0);
+        QVERIFY2(m_window->Text("Text4").endsWith("no frames were read"),
+                 qPrintable(m_window->Text("Text4")));
     }
 
     // The display is cleared and the store's run restarted once the dialog has returned a choice.

@@ -87,7 +87,7 @@ private:
 
 // A main window over a fresh application state.
 
-// Answers "Connect to TNC" with the next scripted request (none left = cancel).
+// Answers "Connect…" with the next scripted request (none left = cancel).
 class ScriptedConnector : public ui::ConnectionChooser {
 public:
     std::optional<ui::ConnectRequest> ChooseConnection() override {
