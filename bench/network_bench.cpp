@@ -12,10 +12,13 @@
 // The rate is the subscriber's lines over the wall time from the first message published to its
 // last line, and over its CPU time.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,20 +37,35 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "input/kiss_deframer.h"
 #include "input/kiss_reader.h"
 
 #include "bench_files.h"
-#include "loopback_tnc.h"
+#include "support/loopback_tnc.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using orvella::bench::ListenOnLoopback;
 using orvella::bench::ReadWhole;
-using orvella::bench::ServeOnce;
+using orvella::test::LoopbackTncThread;
+
+// A port of 127.0.0.1 that nothing listens on, 0 when none could be had.
+int FreeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
 
 double Seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -84,8 +102,7 @@ public:
     // tuned: no bound on the messages queued for a slow subscriber, 1000 in flight to it (the
     // defaults are 1000 and 20).
     explicit Broker(bool tuned) {
-        const int probe = ListenOnLoopback(m_port);
-        ::close(probe);
+        m_port = FreeLoopbackPort();
         const std::string config = orvella::bench::Scratch().File("mosquitto.conf");
         std::ofstream file(config);
         file << "listener " << m_port << " 127.0.0.1\nallow_anonymous true\n";
@@ -173,6 +190,11 @@ void LivePublishing(benchmark::State& state) {
     const int qos = static_cast<int>(state.range(0));
     const std::string capture =
         ReadWhole(orvella::bench::GeneratedCapture("publish.kss", Frames, false));
+    int argc = 1;
+    char name[] = "bench-network";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication app(argc, argv);  // the TNC thread's sockets need one
+    const QByteArray tncBytes = QByteArray::fromStdString(capture);
     const std::string recording = orvella::bench::Scratch().File("publishing.kss");
     Broker broker(false);
     if (!broker.Running()) {
@@ -183,23 +205,20 @@ void LivePublishing(benchmark::State& state) {
     double brokerSeconds = 0;
     for (auto _ : state) {
         ::unlink(recording.c_str());
-        int port = 0;
-        const int listener = ListenOnLoopback(port);
-        std::vector<std::string> words = {
-            ORVELLA_DECODE, "live",     "tcp:127.0.0.1:" + std::to_string(port),
-            "--once",       "--record", recording};
+        const LoopbackTncThread tnc(tncBytes);
+        std::vector<std::string> words = {ORVELLA_DECODE, "live",     tnc.Source().toStdString(),
+                                          "--once",       "--record", recording};
         if (qos >= 0) {
             words.insert(words.end(), {"--mqtt-url", broker.Url(), "--station", "BENCH",
                                        "--mqtt-qos", std::to_string(qos)});
         }
         int pipeEnds[2];
-        if (listener < 0 || ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        if (tnc.Port() == 0 || ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
             state.SkipWithError("cannot listen on 127.0.0.1");
             break;
         }
         const double brokerBefore = broker.CpuSeconds();
         const auto start = Clock::now();
-        std::thread tnc(ServeOnce, listener, std::cref(capture));
         const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         const pid_t pid = Spawn(words, pipeEnds[1], devNull);
         ::close(devNull);
@@ -211,8 +230,6 @@ void LivePublishing(benchmark::State& state) {
             counter.Join();
             lines = counter.lines;
             cpuSeconds += cpu;
-            tnc.join();
-            ::close(listener);
             if (status != 0 || lines != Frames) {
                 state.SkipWithError("orvella-decode live failed, or did not print every frame");
                 break;
