@@ -83,6 +83,8 @@ private slots:
     void GrowingKeepsTheUserView_data();
     void GrowingKeepsTheUserView();
     void EmptyChartDrawsNoSeries();
+    void TimeLabelsNeverRepeat_data();
+    void TimeLabelsNeverRepeat();
 };
 
 void ChartAdapterTest::CellTextReadsEitherDecimalSign_data() {
@@ -290,6 +292,32 @@ void ChartAdapterTest::EmptyChartDrawsNoSeries() {
     FillHistory(chart, {}, ChartAdapter::ChartType::Bars);
     const QImage image = chart.RenderToImage();
     QVERIFY(!HasSeriesColourIn(image, image.rect()));
+}
+
+void ChartAdapterTest::TimeLabelsNeverRepeat_data() {
+    QTest::addColumn<double>("spacing");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("ten frames a second for 3 s") << 0.1 << 30;
+    QTest::newRow("a frame a second for 7 min") << 1.0 << 420;
+    QTest::newRow("a frame a minute for a day") << 60.0 << 1440;
+}
+
+void ChartAdapterTest::TimeLabelsNeverRepeat() {
+    QFETCH(double, spacing);
+    QFETCH(int, rows);
+    ChartAdapter chart;
+    chart.resize(900, 300);
+    FillHistory(chart, std::vector<double>(static_cast<std::size_t>(rows), 1.0),
+                ChartAdapter::ChartType::Line);
+    std::vector<double> keys;
+    for (int r = 0; r < rows; ++r)
+        keys.push_back(1'800'000'000 + 0.37 + r * spacing);
+    chart.SetTimeKeys(keys);
+    chart.RenderToImage();
+    QStringList labels = ChartReadBack::TickLabels(chart);
+    labels.removeAll(QString());
+    QVERIFY2(!labels.isEmpty(), "the axis has labels");
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
 }
 
 QTEST_MAIN(ChartAdapterTest)

@@ -1,6 +1,10 @@
 #pragma once
 // What a chart was given, read back for the tests: the chart itself only draws it.
 
+#include <qcustomplot.h>
+
+#include <QStringList>
+
 #include "ui/plots/chart_adapter.h"
 
 namespace orvella::ui {
@@ -25,6 +29,11 @@ struct ChartReadBack {
     static int PenWidth(const ChartAdapter& chart) { return chart.m_penWidth; }
     static bool CategoryAuto(const ChartAdapter& chart) { return chart.m_categoryAuto; }
     static int DivisionsPerLabel(const ChartAdapter& chart) { return chart.m_divisionsPerLabel; }
+    // The labels of the key axis as last drawn.
+    static QStringList TickLabels(const ChartAdapter& chart) {
+        const QVector<QString> labels = chart.m_plot->xAxis->tickVectorLabels();
+        return QStringList(labels.begin(), labels.end());
+    }
     static int DivisionsPerTick(const ChartAdapter& chart) { return chart.m_divisionsPerTick; }
 };
 

@@ -20,6 +20,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/output_sink.h"
 #include "ui/plots/chart_keys.h"
@@ -227,19 +228,8 @@ void ChartAdapter::RebuildSeries() {
             series->setPen(QPen(BarOutline, pixelPen));
             series->setBrush(BarFill);
         } else {
-            // Only the measured rows become points, so the line joins them across the others.
             auto* graph = new SegmentLine(m_plot->xAxis, m_plot->yAxis);
-            QVector<double> pointKeys;
-            QVector<double> pointValues;
-            pointKeys.reserve(static_cast<qsizetype>(values.size()));
-            pointValues.reserve(static_cast<qsizetype>(values.size()));
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                if (std::isfinite(values[i]) && std::isfinite(keys[i])) {
-                    pointKeys.append(keys[i]);
-                    pointValues.append(values[i]);
-                }
-            }
-            graph->setData(pointKeys, pointValues, !TimeAxis());
+            SetLinePoints(*graph, keys, values);
             graph->setPen(QPen(LineColor, pixelPen));
             series = graph;
         }
@@ -261,6 +251,29 @@ void ChartAdapter::RebuildSeries() {
     AddValueLines();
     m_plot->legend->setVisible(m_legendShown && !m_legendText.isEmpty() && m_rowCount > 0);
     m_rowTicker->SetRows(m_rowLabels, m_rowCount, WidestLabelPixels() + LabelGapPixels);
+}
+
+// Only the measured rows become points, so the line joins them across the others; on a time axis
+// not across a pause between passes, which stays as empty as it is with bars.
+void ChartAdapter::SetLinePoints(QCPGraph& graph, const std::vector<double>& keys,
+                                 const std::vector<double>& values) const {
+    std::vector<std::pair<double, double>> points;
+    points.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::isfinite(values[i]) && std::isfinite(keys[i]))
+            points.emplace_back(keys[i], values[i]);
+    }
+    if (TimeAxis())
+        std::stable_sort(points.begin(), points.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<double> pointKeys(points.size());
+    std::vector<double> pointValues(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        std::tie(pointKeys[i], pointValues[i]) = points[i];
+    if (TimeAxis())
+        BreakLineAtGaps(pointKeys, pointValues);
+    graph.setData(QVector<double>(pointKeys.begin(), pointKeys.end()),
+                  QVector<double>(pointValues.begin(), pointValues.end()), true);
 }
 
 void ChartAdapter::AddColouredRows(const QColor& colour, const std::vector<double>& keys) {

@@ -19,6 +19,7 @@
 #include "ui/plots/chart_math.h"
 
 class QCustomPlot;
+class QCPGraph;
 class QCPRange;
 class QCPItemLine;
 class QCPItemStraightLine;
@@ -152,6 +153,8 @@ private:
     // The rows of the first column coloured colour, drawn over its usual series.
     void AddColouredRows(const QColor& colour, const std::vector<double>& keys);
     void AddValueLines();
+    void SetLinePoints(QCPGraph& graph, const std::vector<double>& keys,
+                       const std::vector<double>& values) const;
 
     int m_rowCount = 0;
     int m_columnCount = 1;
