@@ -153,7 +153,8 @@ int DrawAndSave(const PlotOptions& options, const model::AppState& state,
     // Named above the plot, as the window's frame caption names it, rather than in a legend
     // that would cover data.
     chart.SetLegendShown(false);
-    chart.SetTitle(legend);
+    chart.SetTitle(
+        ui::HistoryTitle({legend}, state.Store, QString::fromStdString(options.Files.back())));
     if (options.TimeAxis && !chart.TimeAxis() && state.Store.FrameCount() > 0)
         std::fputs(
             "orvella-decode: not every frame has a time stamp; the rows keep their "

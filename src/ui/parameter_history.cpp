@@ -1,5 +1,7 @@
 #include "ui/parameter_history.h"
 
+#include <QFile>
+
 #include "app/text_encoding.h"
 #include "app/value_format.h"
 #include "decode/frame_layouts.h"
@@ -50,7 +52,20 @@ void ParameterHistory::PlotParameterHistory(int index) {
     DrawHistory(
         m_chart1, m_state.Store, index, WithoutTrailingBlanks(m_rows.Name(index)),
         {m_check1.isChecked(), m_timeAxis->isChecked(), m_limits ? m_limits->Of(index) : nullptr});
+    NameTheChart({index});
     ShowCursorAt(m_cursorSlot);
+}
+
+void ParameterHistory::NameTheChart(const std::vector<int>& indexes) {
+    QStringList captions;
+    QStringList names;
+    for (const int index : indexes) {
+        captions << CaptionFor(WithoutTrailingBlanks(m_rows.Name(index)), m_rows.Unit(index));
+        names << WithoutTrailingBlanks(m_rows.Name(index));
+    }
+    const QString input = QFile::decodeName(m_state.CurrentInputPath.c_str());
+    m_chart1.SetExportTitle(HistoryTitle(captions, m_state.Store, input));
+    m_chart1.SetDefaultFileName(ChartFileName(input, names));
 }
 
 void ParameterHistory::ShowCursorAt(int slot) {
@@ -59,7 +74,7 @@ void ParameterHistory::ShowCursorAt(int slot) {
         m_chart1.SetCursorRow(0, {});
         return;
     }
-    m_chart1.SetCursorRow(slot, TimeOfDayLabel(m_state.Store.Slot(slot).Timestamp));
+    m_chart1.SetCursorRow(slot, RowLabelOf(m_state.Store, slot));
 }
 
 void ParameterHistory::SetTimeAxis(bool on) {

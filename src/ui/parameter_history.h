@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "app/limits.h"
 #include "model/app_state.h"
@@ -30,9 +31,9 @@ public:
     // Check1 was clicked: the same history in the other style.
     void ReplotSelected() { PlotParameterHistory(m_selectedParameter); }
     // Frames were added to the run: the selected history again, keeping the part of it the user
-    // zoomed into.
-    void GrowSelected() {
-        m_chart1.KeepUserView();
+    // zoomed into; while the browser follows the newest frame, that part slides along with it.
+    void GrowSelected(bool followingNewest) {
+        m_chart1.KeepUserView(followingNewest);
         PlotParameterHistory(m_selectedParameter);
     }
     // Moves the chart's cursor to the frame shown.
@@ -48,6 +49,8 @@ public:
 
 private:
     QString RowToolTip(int row) const;
+    // The title and file name the chart carries when saved or copied.
+    void NameTheChart(const std::vector<int>& indexes);
     void SetTimeAxis(bool on);
 
     const model::AppState& m_state;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "chart_read_back.h"
+#include "ui/history_chart.h"
 #include "ui/plots/chart_adapter.h"
 
 using orvella::ui::ChartAdapter;
@@ -83,7 +84,11 @@ private slots:
     void GrowingKeepsTheUserView_data();
     void GrowingKeepsTheUserView();
     void EmptyChartDrawsNoSeries();
+    void FollowingSlidesAZoomedView_data();
+    void FollowingSlidesAZoomedView();
     void TimeLabelsNeverRepeat_data();
+    void ChartFilesAreNamedByInputAndParameter_data();
+    void ChartFilesAreNamedByInputAndParameter();
     void TimeLabelsNeverRepeat();
 };
 
@@ -294,6 +299,54 @@ void ChartAdapterTest::EmptyChartDrawsNoSeries() {
     QVERIFY(!HasSeriesColourIn(image, image.rect()));
 }
 
+void ChartAdapterTest::FollowingSlidesAZoomedView_data() {
+    QTest::addColumn<bool>("timeAxis");
+    QTest::newRow("rows") << false;
+    QTest::newRow("reception times") << true;
+}
+
+// A live session adds rows while the user looks at the last few of them zoomed in: following the
+// newest frame, the view keeps its width and moves along; paused, it stays.
+void ChartAdapterTest::FollowingSlidesAZoomedView() {
+    QFETCH(bool, timeAxis);
+    const auto grow = [timeAxis](ChartAdapter& chart, int rows) {
+        FillHistory(chart, std::vector<double>(static_cast<std::size_t>(rows), 2.0),
+                    ChartAdapter::ChartType::Bars);
+        if (timeAxis) {
+            std::vector<double> keys;
+            for (int r = 0; r < rows; ++r)
+                keys.push_back(1'800'000'000.0 + 2.0 * r);
+            chart.SetTimeKeys(keys);
+        }
+    };
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    chart.SetZoomable(true);
+    grow(chart, 500);
+    chart.RenderToImage();
+    auto* plot = chart.findChild<QWidget*>();
+    const QPointF nearTheEnd(590, 150);
+    QWheelEvent wheel(nearTheEnd, plot->mapToGlobal(nearTheEnd), QPoint(), QPoint(0, 5 * 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot, &wheel);
+    const auto [lower, upper] = ChartReadBack::KeyRange(chart);
+    const double step = timeAxis ? 2.0 : 1.0;
+    QVERIFY(upper - lower < 400 * step);
+
+    chart.KeepUserView(false);
+    grow(chart, 510);
+    chart.RenderToImage();
+    QCOMPARE(ChartReadBack::KeyRange(chart), std::pair(lower, upper));
+
+    chart.KeepUserView(true);
+    grow(chart, 530);
+    chart.RenderToImage();
+    const auto [slidLower, slidUpper] = ChartReadBack::KeyRange(chart);
+    const double newestEnd = (timeAxis ? 1'800'000'000.0 + 2.0 * 529 : 530.0) + step / 2;
+    QCOMPARE(slidUpper, newestEnd);
+    QVERIFY(qFuzzyCompare(slidUpper - slidLower, upper - lower));
+}
+
 void ChartAdapterTest::TimeLabelsNeverRepeat_data() {
     QTest::addColumn<double>("spacing");
     QTest::addColumn<int>("rows");
@@ -318,6 +371,28 @@ void ChartAdapterTest::TimeLabelsNeverRepeat() {
     labels.removeAll(QString());
     QVERIFY2(!labels.isEmpty(), "the axis has labels");
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
+
+void ChartAdapterTest::ChartFilesAreNamedByInputAndParameter_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a KISS capture")
+        << "/home/op/orvella-pass.kss" << QStringList{"#1 Voltage"} << "orvella-pass_#1_Voltage";
+    QTest::newRow("blanks within the name")
+        << "pass.2026-12-13.kss" << QStringList{"Solar  Y-Z- Volt"}
+        << "pass.2026-12-13_Solar_Y-Z-_Volt";
+    QTest::newRow("characters a file name cannot hold")
+        << "a/b:c?.txt" << QStringList{"I/O \"max\" <x>|*"} << "b-c-_I-O_-max-_-x---";
+    QTest::newRow("two parameters") << "x.kss" << QStringList{"A", "B"} << "x_A_B";
+    QTest::newRow("no input") << "" << QStringList{"Temp"} << "Temp";
+}
+
+void ChartAdapterTest::ChartFilesAreNamedByInputAndParameter() {
+    QFETCH(QString, input);
+    QFETCH(QStringList, parameters);
+    QFETCH(QString, name);
+    QCOMPARE(orvella::ui::ChartFileName(input, parameters), name);
 }
 
 QTEST_MAIN(ChartAdapterTest)

@@ -29,6 +29,10 @@ struct ChartReadBack {
     static int PenWidth(const ChartAdapter& chart) { return chart.m_penWidth; }
     static bool CategoryAuto(const ChartAdapter& chart) { return chart.m_categoryAuto; }
     static int DivisionsPerLabel(const ChartAdapter& chart) { return chart.m_divisionsPerLabel; }
+    // The key range in view.
+    static std::pair<double, double> KeyRange(const ChartAdapter& chart) {
+        return {chart.m_plot->xAxis->range().lower, chart.m_plot->xAxis->range().upper};
+    }
     // The labels of the key axis as last drawn.
     static QStringList TickLabels(const ChartAdapter& chart) {
         const QVector<QString> labels = chart.m_plot->xAxis->tickVectorLabels();

@@ -105,6 +105,14 @@ private slots:
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 400);
         QVERIFY(HasBlue(image));
+        if (path.endsWith(QLatin1String(".svg"))) {
+            // The chart stands alone: it names its parameter, the input and the time range.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const char* part : {"Struct Temp X+", "orvella-pass.kss", "10:14:07", "UTC"})
+                QVERIFY2(text.contains(QLatin1String(part)), part);
+        }
     }
 
     void wrongRequestsWriteNothing_data() {

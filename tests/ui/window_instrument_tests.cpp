@@ -368,7 +368,18 @@ private slots:
         auto* chart = m_window->Find<ChartAdapter>("MSChart1");
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("history.") + suffix);
+        const QImage onScreen = chart->RenderToImage();
         QCOMPARE(chart->SaveChart(path), QString());
+        // The title is the saved chart's only: the window's chart is drawn as before.
+        QCOMPARE(chart->RenderToImage(), onScreen);
+        if (suffix != QLatin1String("png")) {
+            // The saved chart names what it shows: parameter, unit, input file and time range.
+            const QString text = suffix == QLatin1String("svg") ? FileText(path) : PdfText(path);
+            for (const QString& part :
+                 {QStringLiteral("#1 Voltage (mV)"), QStringLiteral("orvella-pass.kss"),
+                  QStringLiteral("10:14:07"), QStringLiteral("UTC"), QStringLiteral("368 frames")})
+                QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
+        }
         QImage picture;
         if (suffix == QLatin1String("png")) {
             picture.load(path);
@@ -408,6 +419,17 @@ private slots:
     }
 
 private:
+    static QString FileText(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static QString PdfText(const QString& path) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        pdftotext.waitForFinished(30000);
+        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    }
+
     int FirstSlotAtOrAfter(int secondOfDay) const {
         const orvella::model::FrameStore& store = m_window->State->Store;
         for (int slot = 1; slot <= store.FrameCount(); ++slot) {

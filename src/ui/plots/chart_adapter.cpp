@@ -356,6 +356,15 @@ void ChartAdapter::ResetView() {
     m_plot->xAxis->setRange(m_viewLower, m_viewUpper);
 }
 
+void ChartAdapter::SlideViewToEnd() {
+    const auto bounds = KeyBounds(Keys());
+    if (!bounds)
+        return;
+    const double size = m_plot->xAxis->range().size();
+    const double upper = bounds->second + m_slotWidth / 2;
+    m_plot->xAxis->setRange(upper - size, upper);
+}
+
 bool ChartAdapter::UserZoomed() const {
     constexpr double Tolerance = 1e-9;
     const QCPRange range = m_plot->xAxis->range();
@@ -486,6 +495,23 @@ void ChartAdapter::SetLabelsEndBefore(int x) {
     ScheduleRedraw();
 }
 
+template <typename Draw>
+auto ChartAdapter::WithExportTitle(Draw draw) {
+    if (m_title || m_exportTitle.isEmpty())
+        return draw();
+    QCPLayoutGrid* layout = m_plot->plotLayout();
+    layout->insertRow(0);
+    QFont bold = font();
+    bold.setBold(true);
+    auto* title = new QCPTextElement(m_plot, m_exportTitle, bold);
+    layout->addElement(0, 0, title);
+    auto result = draw();
+    layout->remove(title);
+    layout->simplify();
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    return result;
+}
+
 void ChartAdapter::SetTitle(const QString& title) {
     if (!m_title) {
         m_plot->plotLayout()->insertRow(0);
@@ -540,7 +566,10 @@ void ChartAdapter::SaveWithDialog() {
     const QString folder = m_lastSaveFolder.isEmpty() ? QDir::homePath() : m_lastSaveFolder;
     QString selectedFilter;
     QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Chart As"), folder + QStringLiteral("/chart.png"),
+        this, QStringLiteral("Save Chart As"),
+        folder + QLatin1Char('/') +
+            (m_defaultFileName.isEmpty() ? QStringLiteral("chart") : m_defaultFileName) +
+            QStringLiteral(".png"),
         QStringLiteral("PNG image (*.png);;PDF document (*.pdf);;SVG drawing (*.svg)"),
         &selectedFilter);
     if (path.isEmpty())
@@ -560,7 +589,8 @@ QString ChartAdapter::SaveChart(const QString& path) {
         suffix != QLatin1String("svg"))
         return QStringLiteral("cannot save %1: the name must end in .png, .pdf or .svg").arg(path);
     Redraw();
-    const std::optional<QByteArray> picture = RenderChartFile(suffix);
+    const std::optional<QByteArray> picture =
+        WithExportTitle([this, &suffix] { return RenderChartFile(suffix); });
     if (!picture || picture->isEmpty())
         return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
     // Written as the exports are: under a temporary name beside the target, flushed to disk and
@@ -594,7 +624,7 @@ std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
         written = image.save(&buffer, "PNG");
     } else if (suffix == QLatin1String("pdf")) {
         QPdfWriter pdf(&buffer);
-        pdf.setTitle(m_legendText);
+        pdf.setTitle(DocumentTitle());
         // One page of the chart's size in points, without margins.
         QPageLayout page(
             QPageSize(QSize(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
@@ -607,13 +637,20 @@ std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
         svg.setOutputDevice(&buffer);
         svg.setSize(QSize(width, height));
         svg.setViewBox(QRect(0, 0, width, height));
-        svg.setTitle(m_legendText);
+        svg.setTitle(DocumentTitle());
         written = PaintChart(svg, width, height);
     }
     if (!written)
         return std::nullopt;
     buffer.close();
     return bytes;
+}
+
+QString ChartAdapter::DocumentTitle() const {
+    QString title = m_title ? m_title->text() : m_exportTitle;
+    if (title.isEmpty())
+        title = m_legendText;
+    return title.replace(QLatin1Char('\n'), QStringLiteral(", "));
 }
 
 bool ChartAdapter::PaintChart(QPaintDevice& device, int width, int height) {
@@ -628,7 +665,8 @@ bool ChartAdapter::PaintChart(QPaintDevice& device, int width, int height) {
 
 void ChartAdapter::CopyChart() {
     Redraw();
-    QApplication::clipboard()->setPixmap(m_plot->toPixmap(width(), height()));
+    QApplication::clipboard()->setPixmap(
+        WithExportTitle([this] { return m_plot->toPixmap(width(), height()); }));
     emit StatusMessage(QStringLiteral("chart copied"));
 }
 
@@ -661,10 +699,16 @@ void ChartAdapter::Redraw() {
         UpdateTicker();
         m_dirty = false;
     }
-    if (m_viewReset && !(m_keepUserView && UserZoomed()))
-        ResetView();
+    if (m_viewReset) {
+        if (!(m_keepUserView && UserZoomed())) {
+            ResetView();
+        } else if (m_slideUserView) {
+            SlideViewToEnd();
+        }
+    }
     m_viewReset = false;
     m_keepUserView = false;
+    m_slideUserView = false;
     PlaceCursor();
     const QMargins marginsBefore = m_plot->axisRect()->margins();
     m_plot->replot(QCustomPlot::rpImmediateRefresh);

@@ -79,8 +79,13 @@ public:
     void SetZoomable(bool zoomable);
 
     // The next redraw keeps a part of the rows the user zoomed or dragged into; a view of all
-    // rows grows with them. For a chart that grows while the user looks at it.
-    void KeepUserView() { m_keepUserView = true; }
+    // rows grows with them. For a chart that grows while the user looks at it. With slide, a
+    // zoomed view keeps its width but moves to end at the newest row (the last minutes of a live
+    // session stay in view).
+    void KeepUserView(bool slide = false) {
+        m_keepUserView = true;
+        m_slideUserView = slide;
+    }
 
     // Places the rows at seconds since 1970 (UTC), one per row, on a time axis labelled in UTC;
     // an empty list puts them back at their row numbers.
@@ -100,6 +105,12 @@ public:
     void SetLegendShown(bool shown);
     // A title in a row of its own above the plot, where it covers nothing; empty: none.
     void SetTitle(const QString& title);
+    // The title a saved or copied chart carries above its plot, so that it stands alone; the
+    // chart on screen goes without it (its frame names the parameter). A SetTitle title wins.
+    void SetExportTitle(const QString& title) { m_exportTitle = title; }
+    QString ExportTitle() const { return m_exportTitle; }
+    // The name the save dialog offers, without extension; "chart" when empty.
+    void SetDefaultFileName(const QString& name) { m_defaultFileName = name; }
 
     // Extra entries of the context menu, after the chart's own.
     void AddMenuAction(QAction* action);
@@ -136,6 +147,11 @@ private:
     // The chart as the bytes of a PNG, PDF or SVG file; nothing when it could not be drawn.
     std::optional<QByteArray> RenderChartFile(const QString& suffix);
     bool PaintChart(QPaintDevice& device, int width, int height);
+    // The title a PDF or SVG file names in its properties.
+    QString DocumentTitle() const;
+    // The chart drawn as a picture that stands alone: with the export title for the while.
+    template <typename Draw>
+    auto WithExportTitle(Draw draw);
     void PlaceCursor();
     void ShowRowToolTip(QMouseEvent* event);
     double KeyOf(int row) const;
@@ -144,6 +160,8 @@ private:
     void RebuildSeries();
     void ApplyValueRange();
     void ResetView();
+    // Moves the view, at its width, to end at the newest row.
+    void SlideViewToEnd();
     // Whether the view shows less than all rows of its last reset.
     bool UserZoomed() const;
     void KeepRangeInsideRows(const QCPRange& range);
@@ -171,6 +189,7 @@ private:
     bool m_redrawQueued = false;
     bool m_viewReset = true;
     bool m_keepUserView = false;
+    bool m_slideUserView = false;
     // The key range the view showed at its last reset.
     double m_viewLower = 0.5;
     double m_viewUpper = 1.5;
@@ -192,6 +211,8 @@ private:
     std::vector<QColor> m_rowColours;
     std::vector<QCPItemStraightLine*> m_lineItems;
     QString m_lastSaveFolder;
+    QString m_exportTitle;
+    QString m_defaultFileName;
 };
 
 }  // namespace orvella::ui
