@@ -82,6 +82,13 @@ void DrawHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
     chart.SetTimeKeys(style.TimeAxis ? TimeKeys(store) : std::vector<double>{});
 }
 
+void DrawSecondHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
+                       const QString& legend) {
+    std::vector<double> values = app::HistoryValues(store, index);
+    values.resize(static_cast<std::size_t>(chart.RowCount()));
+    chart.SetSecondSeries(std::move(values), legend);
+}
+
 QString TimeOfDayLabel(const std::string& timestamp) {
     if (timestamp.size() <= TimeOfDayStart)
         return {};

@@ -25,6 +25,11 @@ struct HistoryStyle {
 void DrawHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
                  const QString& legend, HistoryStyle style);
 
+// A second parameter's history over the same rows, on its own axis at the right; after
+// DrawHistory, which removes any earlier one.
+void DrawSecondHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
+                       const QString& legend);
+
 // The time of day of a time stamp: its characters 12 to 19, fewer when it is shorter.
 QString TimeOfDayLabel(const std::string& timestamp);
 

@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QString>
+#include <QTimer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,12 @@ public:
                      ChartAdapter& chart1, QCheckBox& check1, std::string decimalSign,
                      QString preferencesFile = {});
 
+    // A plain click: the one parameter of the chart.
     void SelectParameter(int index);
+    // Ctrl+click: index joins the selected parameter as the chart's second series, replacing an
+    // earlier second one; the selected parameter itself goes back to one.
+    void AddParameter(int index);
+    std::optional<int> SecondParameter() const { return m_secondParameter; }
     // Redraws the history chart of index from slots 1..FrameCount.
     void PlotParameterHistory(int index);
     // Check1 was clicked: the same history in the other style.
@@ -49,6 +57,13 @@ public:
 
 private:
     QString RowToolTip(int row) const;
+    QString ValueText(int index, const model::TelemetryFrame& frame) const;
+    QString ValueText(int index, double value) const;
+    // Least, greatest and mean value in view beside Frame1's caption, the frames of the least and
+    // greatest in its tool tip. Counted at most a few times a second, not for every frame.
+    void ShowStatistics();
+    QString StatisticsToolTip(int index, const ViewStatistics& statistics) const;
+    void ShowCaption();
     // The title and file name the chart carries when saved or copied.
     void NameTheChart(const std::vector<int>& indexes);
     void SetTimeAxis(bool on);
@@ -62,6 +77,9 @@ private:
     QString m_preferencesFile;  // where the time axis choice is remembered
     QAction* m_timeAxis;
     int m_selectedParameter = 0;
+    std::optional<int> m_secondParameter;
+    QLabel* m_statistics;
+    QTimer* m_statisticsDue;
     int m_cursorSlot = 0;
     const app::LimitsTable* m_limits = nullptr;
 };

@@ -87,6 +87,7 @@ private slots:
     void FollowingSlidesAZoomedView_data();
     void FollowingSlidesAZoomedView();
     void TimeLabelsNeverRepeat_data();
+    void SecondSeriesHasItsOwnAxisAndAKeyBesideThePlot();
     void ChartFilesAreNamedByInputAndParameter_data();
     void ChartFilesAreNamedByInputAndParameter();
     void TimeLabelsNeverRepeat();
@@ -371,6 +372,40 @@ void ChartAdapterTest::TimeLabelsNeverRepeat() {
     labels.removeAll(QString());
     QVERIFY2(!labels.isEmpty(), "the axis has labels");
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
+
+void ChartAdapterTest::SecondSeriesHasItsOwnAxisAndAKeyBesideThePlot() {
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    chart.SetLegendShown(false);
+    FillHistory(chart, std::vector<double>(100, 3.0), ChartAdapter::ChartType::Bars);
+    std::vector<double> second(100);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] = 1000.0 + static_cast<double>(i);
+    chart.SetSecondSeries(second, QStringLiteral("Struct Temp X+"));
+    const QImage image = chart.RenderToImage();
+    QVERIFY(ChartReadBack::KeyShown(chart));
+    QVERIFY(!ChartReadBack::KeyOverData(chart));
+    // Values of a thousand beside values of three: each has an axis of its own, so the rising
+    // line spans the plot's height.
+    int highest = image.height();
+    int lowest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.blue() < 60 && c.green() > 80 && c.green() < 140) {
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+        }
+    }
+    QVERIFY2(lowest - highest > image.height() / 2, qPrintable(QString::number(lowest - highest)));
+
+    // New rows (another run, another parameter) come without it.
+    FillHistory(chart, std::vector<double>(100, 3.0), ChartAdapter::ChartType::Bars);
+    chart.RenderToImage();
+    QVERIFY(!chart.HasSecondSeries());
+    QVERIFY(!ChartReadBack::KeyShown(chart));
 }
 
 void ChartAdapterTest::ChartFilesAreNamedByInputAndParameter_data() {

@@ -29,6 +29,11 @@ struct ChartReadBack {
     static int PenWidth(const ChartAdapter& chart) { return chart.m_penWidth; }
     static bool CategoryAuto(const ChartAdapter& chart) { return chart.m_categoryAuto; }
     static int DivisionsPerLabel(const ChartAdapter& chart) { return chart.m_divisionsPerLabel; }
+    // Whether a key is shown, and whether it lies over the plotted data.
+    static bool KeyShown(const ChartAdapter& chart) { return chart.m_plot->legend->visible(); }
+    static bool KeyOverData(const ChartAdapter& chart) {
+        return chart.m_plot->legend->outerRect().intersects(chart.m_plot->axisRect()->rect());
+    }
     // The key range in view.
     static std::pair<double, double> KeyRange(const ChartAdapter& chart) {
         return {chart.m_plot->xAxis->range().lower, chart.m_plot->xAxis->range().upper};

@@ -38,6 +38,8 @@ constexpr int MeasuredLabelSamples = 64;
 constexpr double ZoomFactorPerWheelStep = 0.85;
 constexpr double FewestVisibleRows = 4;
 const QColor CursorColor(200, 30, 30);
+const QColor SecondColour(214, 110, 0);
+constexpr double SecondPointSize = 4;
 // A click that moves less than this is a click, not a drag of the view.
 constexpr int ClickSlackPixels = 4;
 // The chart's own context menu entries (save, copy, reset); the owner's follow after a separator.
@@ -61,7 +63,10 @@ ChartAdapter::ChartAdapter(QWidget* parent) : QWidget(parent), m_plot(new QCusto
     m_plot->axisRect()->setRangeZoomFactor(ZoomFactorPerWheelStep);
 
     connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this](const QCPRange& range) { KeepRangeInsideRows(range); });
+            [this](const QCPRange& range) {
+                KeepRangeInsideRows(range);
+                emit ViewChanged();
+            });
     connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
         if (!m_zoomable)
             return;
@@ -98,8 +103,9 @@ void ChartAdapter::SetRowCount(int rows) {
     m_rowCount = std::max(0, rows);
     m_data.resize(static_cast<std::size_t>(m_rowCount) * m_columnCount, 0.0);
     m_rowLabels.resize(static_cast<std::size_t>(m_rowCount));
-    // Keys belong to the rows they were given for.
+    // Keys and a second series belong to the rows they were given for.
     m_timeKeys.clear();
+    m_secondValues.clear();
     m_slotWidth = 1.0;
     m_viewReset = true;
     ScheduleRedraw();
@@ -249,7 +255,8 @@ void ChartAdapter::RebuildSeries() {
     for (const QColor& colour : distinct)
         AddColouredRows(colour, keys);
     AddValueLines();
-    m_plot->legend->setVisible(m_legendShown && !m_legendText.isEmpty() && m_rowCount > 0);
+    AddSecondSeries(keys);
+    PlaceKey();
     m_rowTicker->SetRows(m_rowLabels, m_rowCount, WidestLabelPixels() + LabelGapPixels);
 }
 
@@ -307,6 +314,72 @@ void ChartAdapter::AddColouredRows(const QColor& colour, const std::vector<doubl
     series->removeFromLegend();
 }
 
+void ChartAdapter::SetSecondSeries(std::vector<double> values, const QString& name) {
+    if (!values.empty())
+        values.resize(static_cast<std::size_t>(m_rowCount),
+                      std::numeric_limits<double>::quiet_NaN());
+    m_secondValues = std::move(values);
+    m_secondName = name;
+    ScheduleRedraw();
+}
+
+QColor ChartAdapter::SecondSeriesColour() {
+    return SecondColour;
+}
+
+void ChartAdapter::AddSecondSeries(const std::vector<double>& keys) {
+    QCPAxis* axis = m_plot->yAxis2;
+    axis->setVisible(HasSecondSeries());
+    if (!HasSecondSeries())
+        return;
+    axis->setTickLabelColor(SecondColour.darker(130));
+    axis->setBasePen(QPen(SecondColour, 1));
+    axis->setTickPen(QPen(SecondColour, 1));
+    axis->setSubTickPen(QPen(SecondColour, 1));
+    auto* graph = new SegmentLine(m_plot->xAxis, axis);
+    SetLinePoints(*graph, keys, m_secondValues);
+    graph->setPen(
+        QPen(SecondColour, m_chartType == ChartType::Line ? PixelPenWidth(m_penWidth) : 2));
+    // A point of its own for each row, so that one between two gaps still shows.
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, SecondColour, SecondPointSize));
+    graph->setName(m_secondName);
+}
+
+void ChartAdapter::PlaceKey() {
+    QCPLegend* legend = m_plot->legend;
+    QCPLayoutGrid* grid = m_plot->plotLayout();
+    const bool keyed = HasSecondSeries() && m_rowCount > 0;
+    if (keyed && !m_keyInRow) {
+        m_plot->axisRect()->insetLayout()->take(legend);
+        // The axis rectangle is the last row; the key goes just above it, below any title.
+        const int row = grid->rowCount() - 1;
+        grid->insertRow(row);
+        grid->addElement(row, 0, legend);
+        grid->setRowStretchFactor(row, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setBorderPen(Qt::NoPen);
+        legend->setBrush(Qt::NoBrush);
+        legend->setMargins(QMargins(4, 2, 4, 0));
+        m_keyInRow = true;
+    } else if (!keyed && m_keyInRow) {
+        grid->take(legend);
+        grid->simplify();
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+        legend->setBorderPen(QPen(Qt::black));
+        legend->setBrush(QColor(255, 255, 255, 210));
+        legend->setMargins(QMargins(7, 5, 7, 4));
+        m_plot->axisRect()->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
+        m_keyInRow = false;
+    }
+    legend->setVisible(keyed || (m_legendShown && !m_legendText.isEmpty() && m_rowCount > 0));
+}
+
+ViewStatistics ChartAdapter::StatisticsOfView(int series) const {
+    const QCPRange range = m_plot->xAxis->range();
+    return StatisticsInView(Keys(), series == 0 ? ColumnValues(0) : m_secondValues, range.lower,
+                            range.upper);
+}
+
 void ChartAdapter::AddValueLines() {
     for (QCPItemStraightLine* item : m_lineItems)
         m_plot->removeItem(item);
@@ -346,6 +419,12 @@ void ChartAdapter::ApplyValueRange() {
     const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.1);
     m_plot->yAxis->setRange(low - (low < 0 || m_chartType == ChartType::Line ? margin : 0),
                             high + margin);
+    if (HasSecondSeries()) {
+        const auto [low2, high2] = ValueBounds(m_secondValues, false);
+        const double margin2 =
+            high2 > low2 ? (high2 - low2) * 0.05 : std::max(1.0, std::abs(high2) * 0.1);
+        m_plot->yAxis2->setRange(low2 - margin2, high2 + margin2);
+    }
 }
 
 void ChartAdapter::ResetView() {
@@ -693,6 +772,7 @@ double ChartAdapter::WidestLabelPixels() const {
 
 void ChartAdapter::Redraw() {
     m_redrawQueued = false;
+    const bool rebuilt = m_dirty;
     if (m_dirty) {
         RebuildSeries();
         ApplyValueRange();
@@ -715,6 +795,8 @@ void ChartAdapter::Redraw() {
     // The labels were chosen for the margins of the last layout; when those moved, choose again.
     if (m_plot->axisRect()->margins() != marginsBefore)
         m_plot->replot(QCustomPlot::rpImmediateRefresh);
+    if (rebuilt)
+        emit ViewChanged();
 }
 
 QImage ChartAdapter::RenderToImage() {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/plots/chart_keys.h"
 #include "ui/plots/chart_math.h"
 
 class QCustomPlot;
@@ -74,6 +75,17 @@ public:
     // colour, or a row past the list's end, keeps the usual one.
     void SetRowColours(std::vector<QColor> colours);
     QColor RowColour(int row) const;  // 1-based
+
+    // A second parameter's values, one per row, drawn as a line in a colour of its own against a
+    // value axis on the right, both series named in a small key above the plot (where it hides
+    // no data). Empty values: none. A new row count removes it.
+    void SetSecondSeries(std::vector<double> values, const QString& name);
+    bool HasSecondSeries() const { return !m_secondValues.empty(); }
+    static QColor SecondSeriesColour();
+
+    // Least, greatest and mean value of a series (0 the first column, 1 the second series) over
+    // the rows in view.
+    ViewStatistics StatisticsOfView(int series) const;
 
     // Mouse zoom and pan on the category axis (wheel, drag, double-click resets).
     void SetZoomable(bool zoomable);
@@ -137,6 +149,8 @@ signals:
     void RowClicked(int row);
     // The result of a save or copy, for the status line.
     void StatusMessage(const QString& text);
+    // The rows in view or their values changed.
+    void ViewChanged();
 
 private:
     friend struct ChartReadBack;
@@ -171,6 +185,10 @@ private:
     // The rows of the first column coloured colour, drawn over its usual series.
     void AddColouredRows(const QColor& colour, const std::vector<double>& keys);
     void AddValueLines();
+    void AddSecondSeries(const std::vector<double>& keys);
+    // The key in a row of its own above the plot while there are two series; else the legend
+    // inside the plot, where the owner may show it.
+    void PlaceKey();
     void SetLinePoints(QCPGraph& graph, const std::vector<double>& keys,
                        const std::vector<double>& values) const;
 
@@ -212,6 +230,9 @@ private:
     std::vector<QCPItemStraightLine*> m_lineItems;
     QString m_lastSaveFolder;
     QString m_exportTitle;
+    std::vector<double> m_secondValues;
+    QString m_secondName;
+    bool m_keyInRow = false;
     QString m_defaultFileName;
 };
 
