@@ -62,6 +62,8 @@ ParameterHistory::ParameterHistory(const model::AppState& state, ParameterRows& 
                        "stamp keep the row axis"));
     QObject::connect(m_timeAxis, &QAction::toggled, &chart1, [this](bool on) { SetTimeAxis(on); });
     m_chart1.AddMenuAction(m_timeAxis);
+    m_chart1.SetExportTitle([this] { return ExportTitle(); });
+    m_chart1.SetDefaultFileName([this] { return ExportFileName(); });
     m_chart1.SetRowToolTip([this](int row) { return RowToolTip(row); });
     // Frame1's caption names the parameter already; a legend would only cover data.
     m_chart1.SetLegendShown(false);
@@ -106,26 +108,34 @@ void ParameterHistory::PlotParameterHistory(int index) {
     DrawHistory(
         m_chart1, m_state.Store, index, WithoutTrailingBlanks(m_rows.Name(index)),
         {m_check1.isChecked(), m_timeAxis->isChecked(), m_limits ? m_limits->Of(index) : nullptr});
-    std::vector<int> shown{index};
     if (m_secondParameter && *m_secondParameter != index) {
         DrawSecondHistory(m_chart1, m_state.Store, *m_secondParameter,
                           WithoutTrailingBlanks(m_rows.Name(*m_secondParameter)));
-        shown.push_back(*m_secondParameter);
     }
-    NameTheChart(shown);
+
     ShowCursorAt(m_cursorSlot);
 }
 
-void ParameterHistory::NameTheChart(const std::vector<int>& indexes) {
+std::vector<int> ParameterHistory::ShownParameters() const {
+    std::vector<int> shown{m_selectedParameter};
+    if (m_secondParameter)
+        shown.push_back(*m_secondParameter);
+    return shown;
+}
+
+QString ParameterHistory::ExportTitle() const {
     QStringList captions;
-    QStringList names;
-    for (const int index : indexes) {
+    for (const int index : ShownParameters())
         captions << CaptionFor(WithoutTrailingBlanks(m_rows.Name(index)), m_rows.Unit(index));
+    return HistoryTitle(captions, m_state.Store,
+                        QFile::decodeName(m_state.CurrentInputPath.c_str()));
+}
+
+QString ParameterHistory::ExportFileName() const {
+    QStringList names;
+    for (const int index : ShownParameters())
         names << WithoutTrailingBlanks(m_rows.Name(index));
-    }
-    const QString input = QFile::decodeName(m_state.CurrentInputPath.c_str());
-    m_chart1.SetExportTitle(HistoryTitle(captions, m_state.Store, input));
-    m_chart1.SetDefaultFileName(ChartFileName(input, names));
+    return ChartFileName(QFile::decodeName(m_state.CurrentInputPath.c_str()), names);
 }
 
 void ParameterHistory::ShowCursorAt(int slot) {

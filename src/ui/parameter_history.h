@@ -64,8 +64,11 @@ private:
     void ShowStatistics();
     QString StatisticsToolTip(int index, const ViewStatistics& statistics) const;
     void ShowCaption();
-    // The title and file name the chart carries when saved or copied.
-    void NameTheChart(const std::vector<int>& indexes);
+    // The parameters drawn, the selected one first; and the title and file name that the chart
+    // carries when saved or copied.
+    std::vector<int> ShownParameters() const;
+    QString ExportTitle() const;
+    QString ExportFileName() const;
     void SetTimeAxis(bool on);
 
     const model::AppState& m_state;

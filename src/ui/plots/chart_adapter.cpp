@@ -40,6 +40,8 @@ constexpr double FewestVisibleRows = 4;
 const QColor CursorColor(200, 30, 30);
 const QColor SecondColour(214, 110, 0);
 constexpr double SecondPointSize = 4;
+// Stretch of the key's row and column: only the room its entries need.
+constexpr double KeyStretch = 0.001;
 // A click that moves less than this is a click, not a drag of the view.
 constexpr int ClickSlackPixels = 4;
 // The chart's own context menu entries (save, copy, reset); the owner's follow after a separator.
@@ -351,18 +353,25 @@ void ChartAdapter::PlaceKey() {
     const bool keyed = HasSecondSeries() && m_rowCount > 0;
     if (keyed && !m_keyInRow) {
         m_plot->axisRect()->insetLayout()->take(legend);
-        // The axis rectangle is the last row; the key goes just above it, below any title.
+        // The axis rectangle is the last row; the key goes just above it, below any title, at
+        // the left and no wider than its entries.
         const int row = grid->rowCount() - 1;
         grid->insertRow(row);
-        grid->addElement(row, 0, legend);
-        grid->setRowStretchFactor(row, 0.001);
+        auto* keyRow = new QCPLayoutGrid;
+        grid->addElement(row, 0, keyRow);
+        grid->setRowStretchFactor(row, KeyStretch);
+        keyRow->addElement(0, 0, legend);
+        keyRow->addElement(0, 1, new QCPLayoutElement(m_plot));
+        keyRow->setColumnStretchFactor(0, KeyStretch);
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         legend->setBorderPen(Qt::NoPen);
         legend->setBrush(Qt::NoBrush);
         legend->setMargins(QMargins(4, 2, 4, 0));
         m_keyInRow = true;
     } else if (!keyed && m_keyInRow) {
-        grid->take(legend);
+        QCPLayout* keyRow = legend->layout();
+        keyRow->take(legend);
+        grid->remove(keyRow);
         grid->simplify();
         legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
         legend->setBorderPen(QPen(Qt::black));
@@ -576,13 +585,14 @@ void ChartAdapter::SetLabelsEndBefore(int x) {
 
 template <typename Draw>
 auto ChartAdapter::WithExportTitle(Draw draw) {
-    if (m_title || m_exportTitle.isEmpty())
+    const QString text = ExportTitle();
+    if (m_title || text.isEmpty())
         return draw();
     QCPLayoutGrid* layout = m_plot->plotLayout();
     layout->insertRow(0);
     QFont bold = font();
     bold.setBold(true);
-    auto* title = new QCPTextElement(m_plot, m_exportTitle, bold);
+    auto* title = new QCPTextElement(m_plot, text, bold);
     layout->addElement(0, 0, title);
     auto result = draw();
     layout->remove(title);
@@ -641,14 +651,17 @@ void ChartAdapter::ShowContextMenu(const QPoint& position) {
     menu.exec(m_plot->mapToGlobal(position));
 }
 
+QString ChartAdapter::OfferedFileName() const {
+    const QString name = m_defaultFileName ? m_defaultFileName() : QString();
+    return name.isEmpty() ? QStringLiteral("chart") : name;
+}
+
 void ChartAdapter::SaveWithDialog() {
     const QString folder = m_lastSaveFolder.isEmpty() ? QDir::homePath() : m_lastSaveFolder;
     QString selectedFilter;
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save Chart As"),
-        folder + QLatin1Char('/') +
-            (m_defaultFileName.isEmpty() ? QStringLiteral("chart") : m_defaultFileName) +
-            QStringLiteral(".png"),
+        folder + QLatin1Char('/') + OfferedFileName() + QStringLiteral(".png"),
         QStringLiteral("PNG image (*.png);;PDF document (*.pdf);;SVG drawing (*.svg)"),
         &selectedFilter);
     if (path.isEmpty())
@@ -726,7 +739,7 @@ std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
 }
 
 QString ChartAdapter::DocumentTitle() const {
-    QString title = m_title ? m_title->text() : m_exportTitle;
+    QString title = m_title ? m_title->text() : ExportTitle();
     if (title.isEmpty())
         title = m_legendText;
     return title.replace(QLatin1Char('\n'), QStringLiteral(", "));

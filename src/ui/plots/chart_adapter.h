@@ -119,10 +119,11 @@ public:
     void SetTitle(const QString& title);
     // The title a saved or copied chart carries above its plot, so that it stands alone; the
     // chart on screen goes without it (its frame names the parameter). A SetTitle title wins.
-    void SetExportTitle(const QString& title) { m_exportTitle = title; }
-    QString ExportTitle() const { return m_exportTitle; }
+    // Asked only when a picture is made, so a chart that grows by the frame pays nothing for it.
+    void SetExportTitle(std::function<QString()> title) { m_exportTitle = std::move(title); }
+    QString ExportTitle() const { return m_exportTitle ? m_exportTitle() : QString(); }
     // The name the save dialog offers, without extension; "chart" when empty.
-    void SetDefaultFileName(const QString& name) { m_defaultFileName = name; }
+    void SetDefaultFileName(std::function<QString()> name) { m_defaultFileName = std::move(name); }
 
     // Extra entries of the context menu, after the chart's own.
     void AddMenuAction(QAction* action);
@@ -158,6 +159,7 @@ private:
     void BuildContextMenu();
     void ShowContextMenu(const QPoint& position);
     void SaveWithDialog();
+    QString OfferedFileName() const;
     // The chart as the bytes of a PNG, PDF or SVG file; nothing when it could not be drawn.
     std::optional<QByteArray> RenderChartFile(const QString& suffix);
     bool PaintChart(QPaintDevice& device, int width, int height);
@@ -229,11 +231,11 @@ private:
     std::vector<QColor> m_rowColours;
     std::vector<QCPItemStraightLine*> m_lineItems;
     QString m_lastSaveFolder;
-    QString m_exportTitle;
+    std::function<QString()> m_exportTitle;
     std::vector<double> m_secondValues;
     QString m_secondName;
     bool m_keyInRow = false;
-    QString m_defaultFileName;
+    std::function<QString()> m_defaultFileName;
 };
 
 }  // namespace orvella::ui
