@@ -86,6 +86,7 @@ private slots:
     void EmptyChartDrawsNoSeries();
     void FollowingSlidesAZoomedView_data();
     void FollowingSlidesAZoomedView();
+    void LineLeavesThePauseBetweenPassesEmpty();
     void TimeLabelsNeverRepeat_data();
     void SecondSeriesHasItsOwnAxisAndAKeyBesideThePlot();
     void ChartFilesAreNamedByInputAndParameter_data();
@@ -346,6 +347,28 @@ void ChartAdapterTest::FollowingSlidesAZoomedView() {
     const double newestEnd = (timeAxis ? 1'800'000'000.0 + 2.0 * 529 : 530.0) + step / 2;
     QCOMPARE(slidUpper, newestEnd);
     QVERIFY(qFuzzyCompare(slidUpper - slidLower, upper - lower));
+}
+
+// Two passes an hour apart on the time axis: the line does not cross the hour between them.
+void ChartAdapterTest::LineLeavesThePauseBetweenPassesEmpty() {
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    std::vector<double> values;
+    std::vector<double> keys;
+    for (int i = 0; i < 60; ++i) {
+        values.push_back(i % 2 == 0 ? 1.0 : 9.0);
+        keys.push_back(1'800'000'000.0 + (i < 30 ? i * 10 : 3600 + i * 10));
+    }
+    FillHistory(chart, values, ChartAdapter::ChartType::Line);
+    chart.SetTimeKeys(keys);
+    chart.SetLegendShown(false);
+    // Each pass takes the outer 7 % of the axis; the hour between them the rest.
+    const QImage image = chart.RenderToImage();
+    SaveForALook(image, QStringLiteral("line-across-pause.png"));
+    const int width = image.width();
+    QVERIFY(HasSeriesColourIn(image, QRect(0, 0, width / 10, image.height())));
+    QVERIFY(HasSeriesColourIn(image, QRect(width * 9 / 10, 0, width / 10, image.height())));
+    QVERIFY(!HasSeriesColourIn(image, QRect(width / 5, 0, width * 3 / 5, image.height())));
 }
 
 void ChartAdapterTest::TimeLabelsNeverRepeat_data() {
