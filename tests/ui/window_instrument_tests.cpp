@@ -5,6 +5,7 @@
 
 #include <qcustomplot.h>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -474,6 +475,21 @@ private slots:
         QVERIFY(!chart->HasSecondSeries());
         QVERIFY(!first->isChecked() && !second->isChecked());
         QCOMPARE(SecondColourPixels(chart->RenderToImage()), 0);
+    }
+
+    // A copied chart carries the title a saved one does; the window's chart stays without it.
+    void copiedChartCarriesItsTitle() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        m_window->Find<QRadioButton>("Option1(46)")->click();
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        const QImage onScreen = chart->RenderToImage();
+        chart->CopyChart();
+        const QImage copied = QApplication::clipboard()->image().convertToFormat(onScreen.format());
+        QCOMPARE(copied.size(), onScreen.size());
+        QVERIFY(copied != onScreen);
+        QCOMPARE(chart->RenderToImage(), onScreen);
+        QVERIFY(
+            chart->ExportTitle().startsWith(QStringLiteral("#1 Voltage (mV)\norvella-pass.kss, ")));
     }
 
     void chartFileProblemsAreReported() {
