@@ -24,13 +24,18 @@ namespace orvella::cli {
 namespace {
 
 constexpr const char* PlotUsage =
-    "Usage: orvella-decode plot --param NAME|INDEX [--time-axis] [--line] [--format kiss|log]\n"
-    "                           [--limits FILE] -o OUT.png|OUT.pdf|OUT.svg FILE...\n"
+    "Usage: orvella-decode plot --param NAME|INDEX [--param NAME|INDEX] [--time-axis] [--line]\n"
+    "                           [--format kiss|log] [--limits FILE] -o OUT.png|OUT.pdf|OUT.svg\n"
+    "                           FILE...\n"
     "\n"
-    "Draws the history chart of one parameter over the frames of the files (one load run), as\n"
-    "the window does, and writes it as a PNG, PDF or SVG picture. No display is needed.\n"
+    "Draws the history chart of one or two parameters over the frames of the files (one load\n"
+    "run), as the window does, and writes it as a PNG, PDF or SVG picture, titled with the\n"
+    "parameters, the input file and the time range. No display is needed.\n"
     "\n"
-    "  --param NAME|INDEX  the parameter: its index 0..247 or its name (\"#1 Voltage\", any case)\n"
+    "  --param NAME|INDEX  the parameter: its index 0..247 or its name (\"#1 Voltage\", any "
+    "case);\n"
+    "                      given twice, the second is drawn as a line against its own axis at\n"
+    "                      the right\n"
     "  --time-axis         frames at their reception times (UTC), when every frame has one\n"
     "  --line              a line instead of bars\n"
     "  --format kiss|log   read every file as a KISS capture or as a hex log\n"
@@ -41,9 +46,10 @@ constexpr const char* PlotUsage =
 
 constexpr int PictureWidth = 960;
 constexpr int PictureHeight = 480;
+constexpr std::size_t MostParameters = 2;
 
 struct PlotOptions {
-    std::optional<int> Parameter;
+    std::vector<int> Parameters;
     bool TimeAxis = false;
     bool Line = false;
     std::optional<input::InputFormat> Format;
@@ -76,6 +82,17 @@ std::optional<int> FindParameter(const std::string& word) {
     return std::nullopt;
 }
 
+// "Name (unit)", the name alone without a unit.
+QString Caption(int index) {
+    const model::CatalogueEntry& entry = model::ParameterCatalogue[index];
+    QString caption = QString::fromUtf8(Trimmed(entry.Name).c_str());
+    if (!entry.Unit.empty())
+        caption += QStringLiteral(" (") +
+                   QString::fromUtf8(entry.Unit.data(), static_cast<qsizetype>(entry.Unit.size())) +
+                   QLatin1Char(')');
+    return caption;
+}
+
 bool HasPictureExtension(const std::string& path) {
     const auto dot = path.rfind('.');
     if (dot == std::string::npos)
@@ -93,9 +110,12 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, PlotOptio
             const auto parameter = words.Value();
             if (!parameter)
                 return "--param takes a parameter name or index";
-            options.Parameter = FindParameter(*parameter);
-            if (!options.Parameter)
+            const std::optional<int> index = FindParameter(*parameter);
+            if (!index)
                 return "there is no parameter '" + *parameter + "'";
+            if (options.Parameters.size() == MostParameters)
+                return "plot draws at most two parameters";
+            options.Parameters.push_back(*index);
         } else if (word == "--time-axis") {
             options.TimeAxis = true;
         } else if (word == "--line") {
@@ -120,7 +140,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, PlotOptio
             options.Files.push_back(word);
         }
     }
-    if (!options.Parameter)
+    if (options.Parameters.empty())
         return "plot needs --param";
     if (!HasPictureExtension(options.Output))
         return "plot needs -o with a name ending in .png, .pdf or .svg";
@@ -140,20 +160,21 @@ int DrawAndSave(const PlotOptions& options, const model::AppState& state,
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(ui::Fonts().Dialog);
 
-    const int index = *options.Parameter;
-    const model::CatalogueEntry& entry = model::ParameterCatalogue[index];
-    QString legend = QString::fromUtf8(Trimmed(entry.Name).c_str());
-    if (!entry.Unit.empty())
-        legend += QStringLiteral(" (") + QString::fromUtf8(entry.Unit.data(), entry.Unit.size()) +
-                  QLatin1Char(')');
+    const int index = options.Parameters.front();
+    QStringList captions;
+    for (const int parameter : options.Parameters)
+        captions << Caption(parameter);
     ui::ChartAdapter chart;
     chart.resize(PictureWidth, PictureHeight);
-    ui::DrawHistory(chart, state.Store, index, legend,
+    ui::DrawHistory(chart, state.Store, index, captions.front(),
                     {!options.Line, options.TimeAxis, limits.Of(index)});
+    if (options.Parameters.size() > 1)
+        ui::DrawSecondHistory(chart, state.Store, options.Parameters[1], captions[1]);
     // Named above the plot, as the window's frame caption names it, rather than in a legend
     // that would cover data.
     chart.SetLegendShown(false);
-    chart.SetTitle(legend);
+    chart.SetTitle(
+        ui::HistoryTitle(captions, state.Store, QString::fromStdString(options.Files.back())));
     if (options.TimeAxis && !chart.TimeAxis() && state.Store.FrameCount() > 0)
         std::fputs(
             "orvella-decode: not every frame has a time stamp; the rows keep their "

@@ -1,11 +1,15 @@
 #include "ui/history_chart.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/history_series.h"
 #include "app/text_encoding.h"
+#include "ui/plots/chart_keys.h"
 #include "ui/run_limits.h"
 
 namespace orvella::ui {
@@ -71,11 +75,18 @@ void DrawHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
     block.resize(static_cast<std::size_t>(rows));
     std::vector<QString> labels(static_cast<std::size_t>(rows));
     for (int row = 1; row <= rows; ++row)
-        labels[static_cast<std::size_t>(row - 1)] = TimeOfDayLabel(store.Slot(row).Timestamp);
+        labels[static_cast<std::size_t>(row - 1)] = RowLabelOf(store, row);
     ShowLimits(chart, block, style.Limits);
     chart.SetChartData(std::move(block));
     chart.SetRowLabels(std::move(labels));
     chart.SetTimeKeys(style.TimeAxis ? TimeKeys(store) : std::vector<double>{});
+}
+
+void DrawSecondHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
+                       const QString& legend) {
+    std::vector<double> values = app::HistoryValues(store, index);
+    values.resize(static_cast<std::size_t>(chart.RowCount()));
+    chart.SetSecondSeries(std::move(values), legend);
 }
 
 QString TimeOfDayLabel(const std::string& timestamp) {
@@ -84,6 +95,66 @@ QString TimeOfDayLabel(const std::string& timestamp) {
     const std::string utf8 =
         app::Cp1252ToUtf8(std::string_view(timestamp).substr(TimeOfDayStart, TimeOfDayLength));
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+namespace {
+
+QString UtcText(double seconds, const QString& format) {
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds * 1000)),
+                                          Qt::UTC)
+        .toString(format);
+}
+
+// "13.12.2026 10:14:07 – 11:58:12 UTC", the date written again only when it changes.
+QString TimeRangeText(const model::FrameStore& store) {
+    const std::vector<double> instants = app::FrameInstants(store);
+    const auto bounds = KeyBounds(instants);
+    if (!bounds)
+        return {};
+    const QString dateAndTime = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+    const bool oneDay = UtcText(bounds->first, QStringLiteral("yyyyMMdd")) ==
+                        UtcText(bounds->second, QStringLiteral("yyyyMMdd"));
+    return UtcText(bounds->first, dateAndTime) + QStringLiteral(" \u2013 ") +
+           UtcText(bounds->second, oneDay ? QStringLiteral("hh:mm:ss") : dateAndTime) +
+           QStringLiteral(" UTC");
+}
+
+}  // namespace
+
+QString HistoryTitle(const QStringList& captions, const model::FrameStore& store,
+                     const QString& inputPath) {
+    QStringList about;
+    if (!inputPath.isEmpty())
+        about << QFileInfo(inputPath).fileName();
+    const QString range = TimeRangeText(store);
+    if (!range.isEmpty())
+        about << range;
+    const int frames = store.FrameCount();
+    about << (frames == 1 ? QStringLiteral("1 frame") : QStringLiteral("%1 frames").arg(frames));
+    return captions.join(QStringLiteral(" and ")) + QLatin1Char('\n') +
+           about.join(QStringLiteral(", "));
+}
+
+QString ChartFileName(const QString& inputPath, const QStringList& parameterNames) {
+    QStringList parts;
+    const QString base = QFileInfo(inputPath).completeBaseName();
+    if (!base.isEmpty())
+        parts << base;
+    for (const QString& name : parameterNames)
+        parts << name.simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString name = parts.join(QLatin1Char('_'));
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f\\x7f]"));
+    name.replace(unsafe, QStringLiteral("-"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("chart"));
+    return name;
+}
+
+QString RowLabelOf(const model::FrameStore& store, int slot) {
+    const std::string& timestamp = store.Slot(slot).Timestamp;
+    if (timestamp.empty())
+        return QLatin1Char('#') + QString::number(slot);
+    return TimeOfDayLabel(timestamp);
 }
 
 }  // namespace orvella::ui

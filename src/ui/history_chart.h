@@ -5,6 +5,7 @@
 // the window and `orvella-decode plot`.
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "app/limits.h"
@@ -24,7 +25,28 @@ struct HistoryStyle {
 void DrawHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
                  const QString& legend, HistoryStyle style);
 
+// A second parameter's history over the same rows, on its own axis at the right; after
+// DrawHistory, which removes any earlier one.
+void DrawSecondHistory(ChartAdapter& chart, const model::FrameStore& store, int index,
+                       const QString& legend);
+
 // The time of day of a time stamp: its characters 12 to 19, fewer when it is shorter.
 QString TimeOfDayLabel(const std::string& timestamp);
+
+// The title of a chart that stands alone (saved, copied, or drawn by `orvella-decode plot`): the
+// parameters' captions ("Name (unit)") on the first line; the input file's name, the time range
+// of the frames in UTC and their count on the second.
+QString HistoryTitle(const QStringList& captions, const model::FrameStore& store,
+                     const QString& inputPath);
+
+// The name a saved chart is offered under, without extension: the input file's base name and the
+// parameters' names, "orvella-pass_#1_Voltage"; blanks become "_" and characters that a file name
+// cannot hold
+// (/ \ : * ? " < > | and control characters) "-".
+QString ChartFileName(const QString& inputPath, const QStringList& parameterNames);
+
+// The label of a frame's row: its time of day, or for a frame without a time stamp (every frame
+// of a hex log) its number, "#12", so that such a run's axis is not bare.
+QString RowLabelOf(const model::FrameStore& store, int slot);
 
 }  // namespace orvella::ui

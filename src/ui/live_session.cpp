@@ -404,7 +404,7 @@ void LiveSession::UpdateScreen() {
     } else {
         const bool following = m_views.HScroll1.value() == m_views.HScroll1.maximum();
         FollowNewFrames();
-        m_views.History.GrowSelected();
+        m_views.History.GrowSelected(following);
         if (following) {
             ShowNewestFrame();
         } else {

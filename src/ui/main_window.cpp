@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -50,7 +51,7 @@ MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
     : m_state(state),
       m_decimalSign(std::move(setup.DecimalSign)),
       m_client(new QWidget(this)),
-      m_rows([this](int index) { m_history->SelectParameter(index); }),
+      m_rows([this](int index) { OnSelectorClicked(index); }),
       m_preferencesFile(std::move(setup.PreferencesFile)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
@@ -80,6 +81,15 @@ MainWindow::MainWindow(model::AppState& state, WindowSetup setup)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::OnSelectorClicked(int index) {
+    // Ctrl+click adds the parameter to the chart as a second one; a plain click shows it alone.
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) {
+        m_history->AddParameter(index);
+    } else {
+        m_history->SelectParameter(index);
+    }
+}
 
 void MainWindow::CreateParts(FileChooser* chooser, ConnectionChooser* connector) {
     m_status = std::make_unique<StatusLine>(*m_controls.Text4, *m_controls.LoadProgress);

@@ -78,6 +78,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void OnSelectorClicked(int index);
     // The status line, the history chart, the browser and the load run over the controls.
     void CreateParts(FileChooser* chooser, ConnectionChooser* connector);
     void BuildMenus();

@@ -7,8 +7,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QString>
+#include <QTimer>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/limits.h"
 #include "model/app_state.h"
@@ -24,15 +28,20 @@ public:
                      ChartAdapter& chart1, QCheckBox& check1, std::string decimalSign,
                      QString preferencesFile = {});
 
+    // A plain click: the one parameter of the chart.
     void SelectParameter(int index);
+    // Ctrl+click: index joins the selected parameter as the chart's second series, replacing an
+    // earlier second one; the selected parameter itself goes back to one.
+    void AddParameter(int index);
+    std::optional<int> SecondParameter() const { return m_secondParameter; }
     // Redraws the history chart of index from slots 1..FrameCount.
     void PlotParameterHistory(int index);
     // Check1 was clicked: the same history in the other style.
     void ReplotSelected() { PlotParameterHistory(m_selectedParameter); }
     // Frames were added to the run: the selected history again, keeping the part of it the user
-    // zoomed into.
-    void GrowSelected() {
-        m_chart1.KeepUserView();
+    // zoomed into; while the browser follows the newest frame, that part slides along with it.
+    void GrowSelected(bool followingNewest) {
+        m_chart1.KeepUserView(followingNewest);
         PlotParameterHistory(m_selectedParameter);
     }
     // Moves the chart's cursor to the frame shown.
@@ -48,6 +57,18 @@ public:
 
 private:
     QString RowToolTip(int row) const;
+    QString ValueText(int index, const model::TelemetryFrame& frame) const;
+    QString ValueText(int index, double value) const;
+    // Least, greatest and mean value in view beside Frame1's caption, the frames of the least and
+    // greatest in its tool tip. Counted at most a few times a second, not for every frame.
+    void ShowStatistics();
+    QString StatisticsToolTip(int index, const ViewStatistics& statistics) const;
+    void ShowCaption();
+    // The parameters drawn, the selected one first; and the title and file name that the chart
+    // carries when saved or copied.
+    std::vector<int> ShownParameters() const;
+    QString ExportTitle() const;
+    QString ExportFileName() const;
     void SetTimeAxis(bool on);
 
     const model::AppState& m_state;
@@ -59,6 +80,9 @@ private:
     QString m_preferencesFile;  // where the time axis choice is remembered
     QAction* m_timeAxis;
     int m_selectedParameter = 0;
+    std::optional<int> m_secondParameter;
+    QLabel* m_statistics;
+    QTimer* m_statisticsDue;
     int m_cursorSlot = 0;
     const app::LimitsTable* m_limits = nullptr;
 };

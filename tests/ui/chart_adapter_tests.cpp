@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "chart_read_back.h"
+#include "ui/history_chart.h"
 #include "ui/plots/chart_adapter.h"
 
 using orvella::ui::ChartAdapter;
@@ -83,6 +84,14 @@ private slots:
     void GrowingKeepsTheUserView_data();
     void GrowingKeepsTheUserView();
     void EmptyChartDrawsNoSeries();
+    void FollowingSlidesAZoomedView_data();
+    void FollowingSlidesAZoomedView();
+    void LineLeavesThePauseBetweenPassesEmpty();
+    void TimeLabelsNeverRepeat_data();
+    void SecondSeriesHasItsOwnAxisAndAKeyBesideThePlot();
+    void ChartFilesAreNamedByInputAndParameter_data();
+    void ChartFilesAreNamedByInputAndParameter();
+    void TimeLabelsNeverRepeat();
 };
 
 void ChartAdapterTest::CellTextReadsEitherDecimalSign_data() {
@@ -290,6 +299,158 @@ void ChartAdapterTest::EmptyChartDrawsNoSeries() {
     FillHistory(chart, {}, ChartAdapter::ChartType::Bars);
     const QImage image = chart.RenderToImage();
     QVERIFY(!HasSeriesColourIn(image, image.rect()));
+}
+
+void ChartAdapterTest::FollowingSlidesAZoomedView_data() {
+    QTest::addColumn<bool>("timeAxis");
+    QTest::newRow("rows") << false;
+    QTest::newRow("reception times") << true;
+}
+
+// A live session adds rows while the user looks at the last few of them zoomed in: following the
+// newest frame, the view keeps its width and moves along; paused, it stays.
+void ChartAdapterTest::FollowingSlidesAZoomedView() {
+    QFETCH(bool, timeAxis);
+    const auto grow = [timeAxis](ChartAdapter& chart, int rows) {
+        FillHistory(chart, std::vector<double>(static_cast<std::size_t>(rows), 2.0),
+                    ChartAdapter::ChartType::Bars);
+        if (timeAxis) {
+            std::vector<double> keys;
+            for (int r = 0; r < rows; ++r)
+                keys.push_back(1'800'000'000.0 + 2.0 * r);
+            chart.SetTimeKeys(keys);
+        }
+    };
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    chart.SetZoomable(true);
+    grow(chart, 500);
+    chart.RenderToImage();
+    auto* plot = chart.findChild<QWidget*>();
+    const QPointF nearTheEnd(590, 150);
+    QWheelEvent wheel(nearTheEnd, plot->mapToGlobal(nearTheEnd), QPoint(), QPoint(0, 5 * 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot, &wheel);
+    const auto [lower, upper] = ChartReadBack::KeyRange(chart);
+    const double step = timeAxis ? 2.0 : 1.0;
+    QVERIFY(upper - lower < 400 * step);
+
+    chart.KeepUserView(false);
+    grow(chart, 510);
+    chart.RenderToImage();
+    QCOMPARE(ChartReadBack::KeyRange(chart), std::pair(lower, upper));
+
+    chart.KeepUserView(true);
+    grow(chart, 530);
+    chart.RenderToImage();
+    const auto [slidLower, slidUpper] = ChartReadBack::KeyRange(chart);
+    const double newestEnd = (timeAxis ? 1'800'000'000.0 + 2.0 * 529 : 530.0) + step / 2;
+    QCOMPARE(slidUpper, newestEnd);
+    QVERIFY(qFuzzyCompare(slidUpper - slidLower, upper - lower));
+}
+
+// Two passes an hour apart on the time axis: the line does not cross the hour between them.
+void ChartAdapterTest::LineLeavesThePauseBetweenPassesEmpty() {
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    std::vector<double> values;
+    std::vector<double> keys;
+    for (int i = 0; i < 60; ++i) {
+        values.push_back(i % 2 == 0 ? 1.0 : 9.0);
+        keys.push_back(1'800'000'000.0 + (i < 30 ? i * 10 : 3600 + i * 10));
+    }
+    FillHistory(chart, values, ChartAdapter::ChartType::Line);
+    chart.SetTimeKeys(keys);
+    chart.SetLegendShown(false);
+    // Each pass takes the outer 7 % of the axis; the hour between them the rest.
+    const QImage image = chart.RenderToImage();
+    SaveForALook(image, QStringLiteral("line-across-pause.png"));
+    const int width = image.width();
+    QVERIFY(HasSeriesColourIn(image, QRect(0, 0, width / 10, image.height())));
+    QVERIFY(HasSeriesColourIn(image, QRect(width * 9 / 10, 0, width / 10, image.height())));
+    QVERIFY(!HasSeriesColourIn(image, QRect(width / 5, 0, width * 3 / 5, image.height())));
+}
+
+void ChartAdapterTest::TimeLabelsNeverRepeat_data() {
+    QTest::addColumn<double>("spacing");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("ten frames a second for 3 s") << 0.1 << 30;
+    QTest::newRow("a frame a second for 7 min") << 1.0 << 420;
+    QTest::newRow("a frame a minute for a day") << 60.0 << 1440;
+}
+
+void ChartAdapterTest::TimeLabelsNeverRepeat() {
+    QFETCH(double, spacing);
+    QFETCH(int, rows);
+    ChartAdapter chart;
+    chart.resize(900, 300);
+    FillHistory(chart, std::vector<double>(static_cast<std::size_t>(rows), 1.0),
+                ChartAdapter::ChartType::Line);
+    std::vector<double> keys;
+    for (int r = 0; r < rows; ++r)
+        keys.push_back(1'800'000'000 + 0.37 + r * spacing);
+    chart.SetTimeKeys(keys);
+    chart.RenderToImage();
+    QStringList labels = ChartReadBack::TickLabels(chart);
+    labels.removeAll(QString());
+    QVERIFY2(!labels.isEmpty(), "the axis has labels");
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
+
+void ChartAdapterTest::SecondSeriesHasItsOwnAxisAndAKeyBesideThePlot() {
+    ChartAdapter chart;
+    chart.resize(600, 300);
+    chart.SetLegendShown(false);
+    FillHistory(chart, std::vector<double>(100, 3.0), ChartAdapter::ChartType::Bars);
+    std::vector<double> second(100);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] = 1000.0 + static_cast<double>(i);
+    chart.SetSecondSeries(second, QStringLiteral("Struct Temp X+"));
+    const QImage image = chart.RenderToImage();
+    QVERIFY(ChartReadBack::KeyShown(chart));
+    QVERIFY(!ChartReadBack::KeyOverData(chart));
+    // Values of a thousand beside values of three: each has an axis of its own, so the rising
+    // line spans the plot's height.
+    int highest = image.height();
+    int lowest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.blue() < 60 && c.green() > 80 && c.green() < 140) {
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+        }
+    }
+    QVERIFY2(lowest - highest > image.height() / 2, qPrintable(QString::number(lowest - highest)));
+
+    // New rows (another run, another parameter) come without it.
+    FillHistory(chart, std::vector<double>(100, 3.0), ChartAdapter::ChartType::Bars);
+    chart.RenderToImage();
+    QVERIFY(!chart.HasSecondSeries());
+    QVERIFY(!ChartReadBack::KeyShown(chart));
+}
+
+void ChartAdapterTest::ChartFilesAreNamedByInputAndParameter_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a KISS capture")
+        << "/home/op/orvella-pass.kss" << QStringList{"#1 Voltage"} << "orvella-pass_#1_Voltage";
+    QTest::newRow("blanks within the name")
+        << "pass.2026-12-13.kss" << QStringList{"Solar  Y-Z- Volt"}
+        << "pass.2026-12-13_Solar_Y-Z-_Volt";
+    QTest::newRow("characters a file name cannot hold")
+        << "a/b:c?.txt" << QStringList{"I/O \"max\" <x>|*"} << "b-c-_I-O_-max-_-x---";
+    QTest::newRow("two parameters") << "x.kss" << QStringList{"A", "B"} << "x_A_B";
+    QTest::newRow("no input") << "" << QStringList{"Temp"} << "Temp";
+}
+
+void ChartAdapterTest::ChartFilesAreNamedByInputAndParameter() {
+    QFETCH(QString, input);
+    QFETCH(QStringList, parameters);
+    QFETCH(QString, name);
+    QCOMPARE(orvella::ui::ChartFileName(input, parameters), name);
 }
 
 QTEST_MAIN(ChartAdapterTest)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -71,6 +72,82 @@ TEST(RowSlotWidth, ThePauseBetweenPassesDoesNotWidenTheRows) {
 TEST(KeyBounds, FiniteKeysOnly) {
     EXPECT_EQ(KeyBounds(std::vector<double>{NaN, 7, -3, NaN}), (std::pair{-3.0, 7.0}));
     EXPECT_FALSE(KeyBounds(std::vector<double>{NaN}).has_value());
+}
+
+TEST(BreakLineAtGaps, ThePauseBetweenPassesIsNotJoined) {
+    struct Case {
+        const char* Name;
+        std::vector<double> Keys;
+        std::vector<double> BrokenKeys;  // NaN where the line breaks
+    };
+    const Case cases[] = {
+        {"two passes", {0, 10, 20, 30, 5000, 5010, 5020}, {0, 10, 20, 30, 2515, 5000, 5010, 5020}},
+        {"a gap of ten spacings is still joined", {0, 10, 20, 120, 130}, {0, 10, 20, 120, 130}},
+        {"just over ten spacings", {0, 10, 20, 121, 131}, {0, 10, 20, 70.5, 121, 131}},
+        {"one point", {5}, {5}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<double> keys = c.Keys;
+        std::vector<double> values(keys.size(), 1.0);
+        BreakLineAtGaps(keys, values);
+        EXPECT_EQ(keys, c.BrokenKeys);
+        ASSERT_EQ(values.size(), keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const bool isBreak = std::find(c.Keys.begin(), c.Keys.end(), keys[i]) == c.Keys.end();
+            EXPECT_EQ(std::isnan(values[i]), isBreak) << "at key " << keys[i];
+        }
+    }
+}
+
+TEST(TimeTickStep, RoundStepsThatKeepLabelsApart) {
+    struct Case {
+        double Span;
+        double AxisPixels;
+        double Step;
+    };
+    // Labels 60 pixels wide.
+    const Case cases[] = {
+        {0.5, 800, 1},                     // zoomed below a second: still whole seconds
+        {10, 800, 1},                      // 80 pixels a second
+        {60, 800, 5},                      // 13 pixels a second
+        {600, 800, 60},                    // 1.3 pixels a second
+        {5400, 800, 600},                  // a pass and its pause
+        {86400, 800, 7200},                // a day
+        {30 * 86400.0, 800, 7 * 86400.0},  // a month: weeks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Span);
+        const double step = TimeTickStep(c.Span, c.AxisPixels, 60);
+        EXPECT_EQ(step, c.Step);
+        EXPECT_GE(step * c.AxisPixels / c.Span, c.Span < 1 ? 0 : 60);
+    }
+}
+
+TEST(TimeTicks, WholeMultiplesOfTheStepInRange) {
+    EXPECT_EQ(TimeTicks(59.5, 181, 60), (std::vector<double>{60, 120, 180}));
+    EXPECT_EQ(TimeTicks(10.2, 10.8, 1), std::vector<double>{});
+    EXPECT_EQ(TimeTicks(3599, 3600, 3600), std::vector<double>{3600});
+    EXPECT_EQ(TimeTicks(NaN, 10, 1), std::vector<double>{});
+}
+
+TEST(StatisticsInView, OnlyMeasuredRowsInTheRange) {
+    const std::vector<double> keys{1, 2, 3, 4, 5, NaN};
+    const std::vector<double> values{9, NaN, -4, 2, 7, -100};
+    const ViewStatistics all = StatisticsInView(keys, values, 0.5, 5.5);
+    EXPECT_EQ(all.Count, 4);
+    EXPECT_EQ(all.Min, -4);
+    EXPECT_EQ(all.MinRow, 3);
+    EXPECT_EQ(all.Max, 9);
+    EXPECT_EQ(all.MaxRow, 1);
+    EXPECT_DOUBLE_EQ(all.Mean, 3.5);
+    const ViewStatistics zoomed = StatisticsInView(keys, values, 3.5, 5.5);
+    EXPECT_EQ(zoomed.Count, 2);
+    EXPECT_EQ(zoomed.MinRow, 4);
+    EXPECT_EQ(zoomed.MaxRow, 5);
+    EXPECT_DOUBLE_EQ(zoomed.Mean, 4.5);
+    EXPECT_EQ(StatisticsInView(keys, values, 1.5, 2.5).Count, 0);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
 // What a chart was given, read back for the tests: the chart itself only draws it.
 
+#include <qcustomplot.h>
+
+#include <QStringList>
+
 #include "ui/plots/chart_adapter.h"
 
 namespace orvella::ui {
@@ -25,6 +29,20 @@ struct ChartReadBack {
     static int PenWidth(const ChartAdapter& chart) { return chart.m_penWidth; }
     static bool CategoryAuto(const ChartAdapter& chart) { return chart.m_categoryAuto; }
     static int DivisionsPerLabel(const ChartAdapter& chart) { return chart.m_divisionsPerLabel; }
+    // Whether a key is shown, and whether it lies over the plotted data.
+    static bool KeyShown(const ChartAdapter& chart) { return chart.m_plot->legend->visible(); }
+    static bool KeyOverData(const ChartAdapter& chart) {
+        return chart.m_plot->legend->outerRect().intersects(chart.m_plot->axisRect()->rect());
+    }
+    // The key range in view.
+    static std::pair<double, double> KeyRange(const ChartAdapter& chart) {
+        return {chart.m_plot->xAxis->range().lower, chart.m_plot->xAxis->range().upper};
+    }
+    // The labels of the key axis as last drawn.
+    static QStringList TickLabels(const ChartAdapter& chart) {
+        const QVector<QString> labels = chart.m_plot->xAxis->tickVectorLabels();
+        return QStringList(labels.begin(), labels.end());
+    }
     static int DivisionsPerTick(const ChartAdapter& chart) { return chart.m_divisionsPerTick; }
 };
 

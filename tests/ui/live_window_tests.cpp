@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include "../fake_influx_server.h"
+#include "chart_read_back.h"
 #include "input/kiss_reader.h"
 #include "input/load_observer.h"
 #include "model/parameter_indices.h"
@@ -703,6 +704,37 @@ private slots:
         ExpectFrameShownEverywhere(static_cast<int>(sent));
         m_window->Find<QScrollBar>("HScroll1")->setValue(2);
         ExpectFrameShownEverywhere(2);
+    }
+
+    // The chart zoomed into the newest frames while the browser follows them: the view keeps
+    // its width and moves along; once the user looks at an earlier frame it stays.
+    void zoomedChartSlidesWhileFollowing() {
+        Connect(m_folder.filePath("slide.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 100);
+        ExpectShown(100, 100);
+        auto* chart = m_window->Find<orvella::ui::ChartAdapter>("MSChart1");
+        chart->RenderToImage();
+        auto* plot = chart->findChild<QCustomPlot*>();
+        const QPointF right(plot->axisRect()->rect().right() - 2, plot->height() / 2);
+        QWheelEvent wheel(right, plot->mapToGlobal(right), QPoint(), QPoint(0, 6 * 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+        const auto [lower, upper] = orvella::ui::ChartReadBack::KeyRange(*chart);
+        QVERIFY(upper - lower < 60);
+
+        SendPieces(100, 200);
+        ExpectShown(200, 200);
+        chart->RenderToImage();
+        const auto [slidLower, slidUpper] = orvella::ui::ChartReadBack::KeyRange(*chart);
+        QCOMPARE(slidUpper, 200.5);
+        QVERIFY(qFuzzyCompare(slidUpper - slidLower, upper - lower));
+
+        m_window->Find<QScrollBar>("HScroll1")->setValue(150);
+        SendPieces(200, 250);
+        ExpectShown(250, 150);
+        chart->RenderToImage();
+        QCOMPARE(orvella::ui::ChartReadBack::KeyRange(*chart), std::pair(slidLower, slidUpper));
     }
 
     // Frames arriving as fast as a replay sends them are all stored, but the screen is updated

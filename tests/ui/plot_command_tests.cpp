@@ -90,6 +90,9 @@ private slots:
             << QStringList{"--param", "160", "--line"} << "chart.svg";
         QTest::newRow("PDF on the time axis")
             << QStringList{"--param", "46", "--time-axis"} << "chart.pdf";
+        QTest::newRow("two parameters, SVG")
+            << QStringList{"--param", "46", "--param", "Struct Temp X+", "--time-axis", "--line"}
+            << "two.svg";
     }
     void writesTheHistoryChart() {
         QFETCH(QStringList, options);
@@ -105,6 +108,14 @@ private slots:
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 400);
         QVERIFY(HasBlue(image));
+        if (path.endsWith(QLatin1String(".svg"))) {
+            // The chart stands alone: it names its parameter, the input and the time range.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const char* part : {"Struct Temp X+", "orvella-pass.kss", "10:14:07", "UTC"})
+                QVERIFY2(text.contains(QLatin1String(part)), part);
+        }
     }
 
     void wrongRequestsWriteNothing_data() {
@@ -118,6 +129,9 @@ private slots:
         QTest::newRow("no picture format")
             << QStringList{"--param", "46", "-o", "x.bmp"} << 2 << ".png, .pdf or .svg";
         QTest::newRow("no parameter") << QStringList{"-o", "x.png"} << 2 << "needs --param";
+        QTest::newRow("three parameters")
+            << QStringList{"--param", "1", "--param", "2", "--param", "3", "-o", "x.png"} << 2
+            << "at most two";
     }
     void wrongRequestsWriteNothing() {
         QFETCH(QStringList, args);

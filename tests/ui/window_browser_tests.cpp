@@ -258,7 +258,8 @@ private slots:
         QCOMPARE(ChartReadBack::RowLabel(*chart, 1), QStringLiteral("07:08:09"));
         QCOMPARE(ChartReadBack::RowLabel(*chart, 2), QString());
         QCOMPARE(ChartReadBack::RowLabel(*chart, 3), QStringLiteral("0"));
-        QCOMPARE(ChartReadBack::RowLabel(*chart, 4), QString());
+        // A frame without a time stamp is named by its number.
+        QCOMPARE(ChartReadBack::RowLabel(*chart, 4), QStringLiteral("#4"));
         QCOMPARE(ChartReadBack::RowLabel(*chart, 5), QStringLiteral("07:08:0\u00b5"));
     }
 

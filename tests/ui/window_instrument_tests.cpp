@@ -5,6 +5,7 @@
 
 #include <qcustomplot.h>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <numeric>
+
+#include "app/history_series.h"
 #include "model/parameter_indices.h"
+#include "ui/frame_box.h"
 #include "ui/frame_keys.h"
 #include "ui/parameter_rows.h"
 #include "ui/plots/chart_adapter.h"
@@ -475,7 +480,18 @@ private slots:
         auto* chart = m_window->Find<ChartAdapter>("MSChart1");
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("history.") + suffix);
+        const QImage onScreen = chart->RenderToImage();
         QCOMPARE(chart->SaveChart(path), QString());
+        // The title is the saved chart's only: the window's chart is drawn as before.
+        QCOMPARE(chart->RenderToImage(), onScreen);
+        if (suffix != QLatin1String("png")) {
+            // The saved chart names what it shows: parameter, unit, input file and time range.
+            const QString text = suffix == QLatin1String("svg") ? FileText(path) : PdfText(path);
+            for (const QString& part :
+                 {QStringLiteral("#1 Voltage (mV)"), QStringLiteral("orvella-pass.kss"),
+                  QStringLiteral("10:14:07"), QStringLiteral("UTC"), QStringLiteral("368 frames")})
+                QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
+        }
         QImage picture;
         if (suffix == QLatin1String("png")) {
             picture.load(path);
@@ -503,6 +519,86 @@ private slots:
                  suffix == QLatin1String("pdf") ? 2 : 1);
     }
 
+    // Beside the chart's caption: the least, greatest and mean value of the frames in view,
+    // with the frames of the least and greatest in the tool tip; a zoom counts the view only.
+    void statisticsOfTheFramesInView() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        m_window->Find<QRadioButton>("Option1(46)")->click();
+        const orvella::model::FrameStore& store = m_window->State->Store;
+        const std::vector<double> values = orvella::app::HistoryValues(store, 46);
+        std::vector<double> rows(values.size());
+        std::iota(rows.begin(), rows.end(), 1.0);
+        const auto whole = orvella::ui::StatisticsInView(rows, values, 0, store.FrameCount() + 1);
+        auto* label = m_window->Find<QLabel>("HistoryStatistics");
+        const QString expected =
+            QStringLiteral("min %1 \u00b7 max %2 \u00b7 mean %3 mV")
+                .arg(whole.Min)
+                .arg(whole.Max)
+                .arg(whole.Mean, 0, 'f', 3);  // one decimal more than the values
+        QTRY_COMPARE(label->text().replace(QLatin1Char(','), QLatin1Char('.')), expected);
+        QVERIFY(label->isVisibleTo(m_window->Window.get()));
+        QVERIFY2(label->toolTip().contains(
+                     QStringLiteral("in the %1 frames in view that measure it").arg(whole.Count)),
+                 qPrintable(label->toolTip()));
+        QVERIFY(label->toolTip().contains(QStringLiteral("in frame #%1, ").arg(whole.MinRow)));
+        QVERIFY(label->toolTip().contains(QStringLiteral("in frame #%1, ").arg(whole.MaxRow)));
+
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        auto* plot = chart->findChild<QCustomPlot*>();
+        const QPointF left(plot->axisRect()->rect().left() + 20, plot->height() / 2);
+        QWheelEvent wheel(left, plot->mapToGlobal(left), QPoint(), QPoint(0, 8 * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+        const auto view = chart->StatisticsOfView(0);
+        QVERIFY(view.Count > 0 && view.Count < whole.Count);
+        QTRY_VERIFY(label->toolTip().contains(
+            QStringLiteral("in the %1 frames in view that measure it").arg(view.Count)));
+    }
+
+    // Ctrl+click adds a second parameter on its own axis; a plain click goes back to one.
+    void secondParameterByCtrlClick() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        auto* first = m_window->Find<QRadioButton>("Option1(46)");
+        auto* second = m_window->Find<QRadioButton>("Option1(160)");
+        first->click();
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        const QImage alone = chart->RenderToImage();
+        QTest::mouseClick(second, Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(chart->HasSecondSeries());
+        QCOMPARE(m_window->Window->SelectedParameter(), 46);
+        QVERIFY(first->isChecked() && second->isChecked());
+        QCOMPARE(m_window->Find<orvella::ui::FrameBox>("Frame1")->Caption(),
+                 QStringLiteral("#1 Voltage (mV) and Struct Temp X+ (\u00b0C)"));
+        QVERIFY(SecondColourPixels(chart->RenderToImage()) > 50);
+        QCOMPARE(SecondColourPixels(alone), 0);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("two.svg"));
+        QCOMPARE(chart->SaveChart(path), QString());
+        const QString text = FileText(path);
+        QVERIFY(text.contains(QStringLiteral("#1 Voltage (mV) and Struct Temp X+")));
+
+        QTest::mouseClick(m_window->Find<QRadioButton>("Option1(3)"), Qt::LeftButton);
+        QVERIFY(!chart->HasSecondSeries());
+        QVERIFY(!first->isChecked() && !second->isChecked());
+        QCOMPARE(SecondColourPixels(chart->RenderToImage()), 0);
+    }
+
+    // A copied chart carries the title a saved one does; the window's chart stays without it.
+    void copiedChartCarriesItsTitle() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        m_window->Find<QRadioButton>("Option1(46)")->click();
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        const QImage onScreen = chart->RenderToImage();
+        chart->CopyChart();
+        const QImage copied = QApplication::clipboard()->image().convertToFormat(onScreen.format());
+        QCOMPARE(copied.size(), onScreen.size());
+        QVERIFY(copied != onScreen);
+        QCOMPARE(chart->RenderToImage(), onScreen);
+        QVERIFY(
+            chart->ExportTitle().startsWith(QStringLiteral("#1 Voltage (mV)\norvella-pass.kss, ")));
+    }
+
     void chartFileProblemsAreReported() {
         auto* chart = m_window->Find<ChartAdapter>("MSChart1");
         QTemporaryDir folder;
@@ -515,6 +611,31 @@ private slots:
     }
 
 private:
+    static int SecondColourPixels(const QImage& image) {
+        const QColor colour = ChartAdapter::SecondSeriesColour();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) < 20 &&
+                    std::abs(c.green() - colour.green()) < 20 &&
+                    std::abs(c.blue() - colour.blue()) < 20)
+                    ++count;
+            }
+        }
+        return count;
+    }
+    static QString FileText(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static QString PdfText(const QString& path) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        pdftotext.waitForFinished(30000);
+        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    }
+
     int FirstSlotAtOrAfter(int secondOfDay) const {
         const orvella::model::FrameStore& store = m_window->State->Store;
         for (int slot = 1; slot <= store.FrameCount(); ++slot) {

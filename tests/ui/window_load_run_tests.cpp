@@ -66,7 +66,7 @@ private slots:
                                  << "Open LOG File"
                                  << "Text Files (*.txt);;All Files (*)" << 33
                                  << "Solar  Y-Z- Volt (mV)"
-                                 << "";
+                                 << "#1";
     }
     void runThroughTheDialog() {
         QFETCH(QString, command);

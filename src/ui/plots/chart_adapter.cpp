@@ -20,6 +20,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/output_sink.h"
 #include "ui/plots/chart_keys.h"
@@ -37,6 +38,10 @@ constexpr int MeasuredLabelSamples = 64;
 constexpr double ZoomFactorPerWheelStep = 0.85;
 constexpr double FewestVisibleRows = 4;
 const QColor CursorColor(200, 30, 30);
+const QColor SecondColour(214, 110, 0);
+constexpr double SecondPointSize = 4;
+// Stretch of the key's row and column: only the room its entries need.
+constexpr double KeyStretch = 0.001;
 // A click that moves less than this is a click, not a drag of the view.
 constexpr int ClickSlackPixels = 4;
 // The chart's own context menu entries (save, copy, reset); the owner's follow after a separator.
@@ -60,7 +65,10 @@ ChartAdapter::ChartAdapter(QWidget* parent) : QWidget(parent), m_plot(new QCusto
     m_plot->axisRect()->setRangeZoomFactor(ZoomFactorPerWheelStep);
 
     connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this](const QCPRange& range) { KeepRangeInsideRows(range); });
+            [this](const QCPRange& range) {
+                KeepRangeInsideRows(range);
+                emit ViewChanged();
+            });
     connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
         if (!m_zoomable)
             return;
@@ -97,8 +105,9 @@ void ChartAdapter::SetRowCount(int rows) {
     m_rowCount = std::max(0, rows);
     m_data.resize(static_cast<std::size_t>(m_rowCount) * m_columnCount, 0.0);
     m_rowLabels.resize(static_cast<std::size_t>(m_rowCount));
-    // Keys belong to the rows they were given for.
+    // Keys and a second series belong to the rows they were given for.
     m_timeKeys.clear();
+    m_secondValues.clear();
     m_slotWidth = 1.0;
     m_viewReset = true;
     ScheduleRedraw();
@@ -227,19 +236,8 @@ void ChartAdapter::RebuildSeries() {
             series->setPen(QPen(BarOutline, pixelPen));
             series->setBrush(BarFill);
         } else {
-            // Only the measured rows become points, so the line joins them across the others.
             auto* graph = new SegmentLine(m_plot->xAxis, m_plot->yAxis);
-            QVector<double> pointKeys;
-            QVector<double> pointValues;
-            pointKeys.reserve(static_cast<qsizetype>(values.size()));
-            pointValues.reserve(static_cast<qsizetype>(values.size()));
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                if (std::isfinite(values[i]) && std::isfinite(keys[i])) {
-                    pointKeys.append(keys[i]);
-                    pointValues.append(values[i]);
-                }
-            }
-            graph->setData(pointKeys, pointValues, !TimeAxis());
+            SetLinePoints(*graph, keys, values);
             graph->setPen(QPen(LineColor, pixelPen));
             series = graph;
         }
@@ -259,8 +257,32 @@ void ChartAdapter::RebuildSeries() {
     for (const QColor& colour : distinct)
         AddColouredRows(colour, keys);
     AddValueLines();
-    m_plot->legend->setVisible(m_legendShown && !m_legendText.isEmpty() && m_rowCount > 0);
+    AddSecondSeries(keys);
+    PlaceKey();
     m_rowTicker->SetRows(m_rowLabels, m_rowCount, WidestLabelPixels() + LabelGapPixels);
+}
+
+// Only the measured rows become points, so the line joins them across the others; on a time axis
+// not across a pause between passes, which stays as empty as it is with bars.
+void ChartAdapter::SetLinePoints(QCPGraph& graph, const std::vector<double>& keys,
+                                 const std::vector<double>& values) const {
+    std::vector<std::pair<double, double>> points;
+    points.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::isfinite(values[i]) && std::isfinite(keys[i]))
+            points.emplace_back(keys[i], values[i]);
+    }
+    if (TimeAxis())
+        std::stable_sort(points.begin(), points.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<double> pointKeys(points.size());
+    std::vector<double> pointValues(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        std::tie(pointKeys[i], pointValues[i]) = points[i];
+    if (TimeAxis())
+        BreakLineAtGaps(pointKeys, pointValues);
+    graph.setData(QVector<double>(pointKeys.begin(), pointKeys.end()),
+                  QVector<double>(pointValues.begin(), pointValues.end()), true);
 }
 
 void ChartAdapter::AddColouredRows(const QColor& colour, const std::vector<double>& keys) {
@@ -292,6 +314,79 @@ void ChartAdapter::AddColouredRows(const QColor& colour, const std::vector<doubl
         series = points;
     }
     series->removeFromLegend();
+}
+
+void ChartAdapter::SetSecondSeries(std::vector<double> values, const QString& name) {
+    if (!values.empty())
+        values.resize(static_cast<std::size_t>(m_rowCount),
+                      std::numeric_limits<double>::quiet_NaN());
+    m_secondValues = std::move(values);
+    m_secondName = name;
+    ScheduleRedraw();
+}
+
+QColor ChartAdapter::SecondSeriesColour() {
+    return SecondColour;
+}
+
+void ChartAdapter::AddSecondSeries(const std::vector<double>& keys) {
+    QCPAxis* axis = m_plot->yAxis2;
+    axis->setVisible(HasSecondSeries());
+    if (!HasSecondSeries())
+        return;
+    axis->setTickLabelColor(SecondColour.darker(130));
+    axis->setBasePen(QPen(SecondColour, 1));
+    axis->setTickPen(QPen(SecondColour, 1));
+    axis->setSubTickPen(QPen(SecondColour, 1));
+    auto* graph = new SegmentLine(m_plot->xAxis, axis);
+    SetLinePoints(*graph, keys, m_secondValues);
+    graph->setPen(
+        QPen(SecondColour, m_chartType == ChartType::Line ? PixelPenWidth(m_penWidth) : 2));
+    // A point of its own for each row, so that one between two gaps still shows.
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, SecondColour, SecondPointSize));
+    graph->setName(m_secondName);
+}
+
+void ChartAdapter::PlaceKey() {
+    QCPLegend* legend = m_plot->legend;
+    QCPLayoutGrid* grid = m_plot->plotLayout();
+    const bool keyed = HasSecondSeries() && m_rowCount > 0;
+    if (keyed && !m_keyInRow) {
+        m_plot->axisRect()->insetLayout()->take(legend);
+        // The axis rectangle is the last row; the key goes just above it, below any title, at
+        // the left and no wider than its entries.
+        const int row = grid->rowCount() - 1;
+        grid->insertRow(row);
+        auto* keyRow = new QCPLayoutGrid;
+        grid->addElement(row, 0, keyRow);
+        grid->setRowStretchFactor(row, KeyStretch);
+        keyRow->addElement(0, 0, legend);
+        keyRow->addElement(0, 1, new QCPLayoutElement(m_plot));
+        keyRow->setColumnStretchFactor(0, KeyStretch);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setBorderPen(Qt::NoPen);
+        legend->setBrush(Qt::NoBrush);
+        legend->setMargins(QMargins(4, 2, 4, 0));
+        m_keyInRow = true;
+    } else if (!keyed && m_keyInRow) {
+        QCPLayout* keyRow = legend->layout();
+        keyRow->take(legend);
+        grid->remove(keyRow);
+        grid->simplify();
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+        legend->setBorderPen(QPen(Qt::black));
+        legend->setBrush(QColor(255, 255, 255, 210));
+        legend->setMargins(QMargins(7, 5, 7, 4));
+        m_plot->axisRect()->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
+        m_keyInRow = false;
+    }
+    legend->setVisible(keyed || (m_legendShown && !m_legendText.isEmpty() && m_rowCount > 0));
+}
+
+ViewStatistics ChartAdapter::StatisticsOfView(int series) const {
+    const QCPRange range = m_plot->xAxis->range();
+    return StatisticsInView(Keys(), series == 0 ? ColumnValues(0) : m_secondValues, range.lower,
+                            range.upper);
 }
 
 void ChartAdapter::AddValueLines() {
@@ -333,6 +428,12 @@ void ChartAdapter::ApplyValueRange() {
     const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.1);
     m_plot->yAxis->setRange(low - (low < 0 || m_chartType == ChartType::Line ? margin : 0),
                             high + margin);
+    if (HasSecondSeries()) {
+        const auto [low2, high2] = ValueBounds(m_secondValues, false);
+        const double margin2 =
+            high2 > low2 ? (high2 - low2) * 0.05 : std::max(1.0, std::abs(high2) * 0.1);
+        m_plot->yAxis2->setRange(low2 - margin2, high2 + margin2);
+    }
 }
 
 void ChartAdapter::ResetView() {
@@ -341,6 +442,15 @@ void ChartAdapter::ResetView() {
     m_viewLower = bounds ? bounds->first - half : 0.5;
     m_viewUpper = bounds ? bounds->second + half : 1.5;
     m_plot->xAxis->setRange(m_viewLower, m_viewUpper);
+}
+
+void ChartAdapter::SlideViewToEnd() {
+    const auto bounds = KeyBounds(Keys());
+    if (!bounds)
+        return;
+    const double size = m_plot->xAxis->range().size();
+    const double upper = bounds->second + m_slotWidth / 2;
+    m_plot->xAxis->setRange(upper - size, upper);
 }
 
 bool ChartAdapter::UserZoomed() const {
@@ -473,6 +583,24 @@ void ChartAdapter::SetLabelsEndBefore(int x) {
     ScheduleRedraw();
 }
 
+template <typename Draw>
+auto ChartAdapter::WithExportTitle(Draw draw) {
+    const QString text = ExportTitle();
+    if (m_title || text.isEmpty())
+        return draw();
+    QCPLayoutGrid* layout = m_plot->plotLayout();
+    layout->insertRow(0);
+    QFont bold = font();
+    bold.setBold(true);
+    auto* title = new QCPTextElement(m_plot, text, bold);
+    layout->addElement(0, 0, title);
+    auto result = draw();
+    layout->remove(title);
+    layout->simplify();
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    return result;
+}
+
 void ChartAdapter::SetTitle(const QString& title) {
     if (!m_title) {
         m_plot->plotLayout()->insertRow(0);
@@ -523,11 +651,17 @@ void ChartAdapter::ShowContextMenu(const QPoint& position) {
     menu.exec(m_plot->mapToGlobal(position));
 }
 
+QString ChartAdapter::OfferedFileName() const {
+    const QString name = m_defaultFileName ? m_defaultFileName() : QString();
+    return name.isEmpty() ? QStringLiteral("chart") : name;
+}
+
 void ChartAdapter::SaveWithDialog() {
     const QString folder = m_lastSaveFolder.isEmpty() ? QDir::homePath() : m_lastSaveFolder;
     QString selectedFilter;
     QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Chart As"), folder + QStringLiteral("/chart.png"),
+        this, QStringLiteral("Save Chart As"),
+        folder + QLatin1Char('/') + OfferedFileName() + QStringLiteral(".png"),
         QStringLiteral("PNG image (*.png);;PDF document (*.pdf);;SVG drawing (*.svg)"),
         &selectedFilter);
     if (path.isEmpty())
@@ -547,7 +681,8 @@ QString ChartAdapter::SaveChart(const QString& path) {
         suffix != QLatin1String("svg"))
         return QStringLiteral("cannot save %1: the name must end in .png, .pdf or .svg").arg(path);
     Redraw();
-    const std::optional<QByteArray> picture = RenderChartFile(suffix);
+    const std::optional<QByteArray> picture =
+        WithExportTitle([this, &suffix] { return RenderChartFile(suffix); });
     if (!picture || picture->isEmpty())
         return QStringLiteral("cannot save %1: the picture could not be written").arg(path);
     // Written as the exports are: under a temporary name beside the target, flushed to disk and
@@ -581,7 +716,7 @@ std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
         written = image.save(&buffer, "PNG");
     } else if (suffix == QLatin1String("pdf")) {
         QPdfWriter pdf(&buffer);
-        pdf.setTitle(m_legendText);
+        pdf.setTitle(DocumentTitle());
         // One page of the chart's size in points, without margins.
         QPageLayout page(
             QPageSize(QSize(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
@@ -594,13 +729,20 @@ std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
         svg.setOutputDevice(&buffer);
         svg.setSize(QSize(width, height));
         svg.setViewBox(QRect(0, 0, width, height));
-        svg.setTitle(m_legendText);
+        svg.setTitle(DocumentTitle());
         written = PaintChart(svg, width, height);
     }
     if (!written)
         return std::nullopt;
     buffer.close();
     return bytes;
+}
+
+QString ChartAdapter::DocumentTitle() const {
+    QString title = m_title ? m_title->text() : ExportTitle();
+    if (title.isEmpty())
+        title = m_legendText;
+    return title.replace(QLatin1Char('\n'), QStringLiteral(", "));
 }
 
 bool ChartAdapter::PaintChart(QPaintDevice& device, int width, int height) {
@@ -615,7 +757,8 @@ bool ChartAdapter::PaintChart(QPaintDevice& device, int width, int height) {
 
 void ChartAdapter::CopyChart() {
     Redraw();
-    QApplication::clipboard()->setPixmap(m_plot->toPixmap(width(), height()));
+    QApplication::clipboard()->setPixmap(
+        WithExportTitle([this] { return m_plot->toPixmap(width(), height()); }));
     emit StatusMessage(QStringLiteral("chart copied"));
 }
 
@@ -642,22 +785,31 @@ double ChartAdapter::WidestLabelPixels() const {
 
 void ChartAdapter::Redraw() {
     m_redrawQueued = false;
+    const bool rebuilt = m_dirty;
     if (m_dirty) {
         RebuildSeries();
         ApplyValueRange();
         UpdateTicker();
         m_dirty = false;
     }
-    if (m_viewReset && !(m_keepUserView && UserZoomed()))
-        ResetView();
+    if (m_viewReset) {
+        if (!(m_keepUserView && UserZoomed())) {
+            ResetView();
+        } else if (m_slideUserView) {
+            SlideViewToEnd();
+        }
+    }
     m_viewReset = false;
     m_keepUserView = false;
+    m_slideUserView = false;
     PlaceCursor();
     const QMargins marginsBefore = m_plot->axisRect()->margins();
     m_plot->replot(QCustomPlot::rpImmediateRefresh);
     // The labels were chosen for the margins of the last layout; when those moved, choose again.
     if (m_plot->axisRect()->margins() != marginsBefore)
         m_plot->replot(QCustomPlot::rpImmediateRefresh);
+    if (rebuilt)
+        emit ViewChanged();
 }
 
 QImage ChartAdapter::RenderToImage() {

@@ -16,9 +16,11 @@
 #include <optional>
 #include <vector>
 
+#include "ui/plots/chart_keys.h"
 #include "ui/plots/chart_math.h"
 
 class QCustomPlot;
+class QCPGraph;
 class QCPRange;
 class QCPItemLine;
 class QCPItemStraightLine;
@@ -74,12 +76,28 @@ public:
     void SetRowColours(std::vector<QColor> colours);
     QColor RowColour(int row) const;  // 1-based
 
+    // A second parameter's values, one per row, drawn as a line in a colour of its own against a
+    // value axis on the right, both series named in a small key above the plot (where it hides
+    // no data). Empty values: none. A new row count removes it.
+    void SetSecondSeries(std::vector<double> values, const QString& name);
+    bool HasSecondSeries() const { return !m_secondValues.empty(); }
+    static QColor SecondSeriesColour();
+
+    // Least, greatest and mean value of a series (0 the first column, 1 the second series) over
+    // the rows in view.
+    ViewStatistics StatisticsOfView(int series) const;
+
     // Mouse zoom and pan on the category axis (wheel, drag, double-click resets).
     void SetZoomable(bool zoomable);
 
     // The next redraw keeps a part of the rows the user zoomed or dragged into; a view of all
-    // rows grows with them. For a chart that grows while the user looks at it.
-    void KeepUserView() { m_keepUserView = true; }
+    // rows grows with them. For a chart that grows while the user looks at it. With slide, a
+    // zoomed view keeps its width but moves to end at the newest row (the last minutes of a live
+    // session stay in view).
+    void KeepUserView(bool slide = false) {
+        m_keepUserView = true;
+        m_slideUserView = slide;
+    }
 
     // Places the rows at seconds since 1970 (UTC), one per row, on a time axis labelled in UTC;
     // an empty list puts them back at their row numbers.
@@ -99,6 +117,13 @@ public:
     void SetLegendShown(bool shown);
     // A title in a row of its own above the plot, where it covers nothing; empty: none.
     void SetTitle(const QString& title);
+    // The title a saved or copied chart carries above its plot, so that it stands alone; the
+    // chart on screen goes without it (its frame names the parameter). A SetTitle title wins.
+    // Asked only when a picture is made, so a chart that grows by the frame pays nothing for it.
+    void SetExportTitle(std::function<QString()> title) { m_exportTitle = std::move(title); }
+    QString ExportTitle() const { return m_exportTitle ? m_exportTitle() : QString(); }
+    // The name the save dialog offers, without extension; "chart" when empty.
+    void SetDefaultFileName(std::function<QString()> name) { m_defaultFileName = std::move(name); }
 
     // Extra entries of the context menu, after the chart's own.
     void AddMenuAction(QAction* action);
@@ -125,6 +150,8 @@ signals:
     void RowClicked(int row);
     // The result of a save or copy, for the status line.
     void StatusMessage(const QString& text);
+    // The rows in view or their values changed.
+    void ViewChanged();
 
 private:
     friend struct ChartReadBack;
@@ -132,9 +159,15 @@ private:
     void BuildContextMenu();
     void ShowContextMenu(const QPoint& position);
     void SaveWithDialog();
+    QString OfferedFileName() const;
     // The chart as the bytes of a PNG, PDF or SVG file; nothing when it could not be drawn.
     std::optional<QByteArray> RenderChartFile(const QString& suffix);
     bool PaintChart(QPaintDevice& device, int width, int height);
+    // The title a PDF or SVG file names in its properties.
+    QString DocumentTitle() const;
+    // The chart drawn as a picture that stands alone: with the export title for the while.
+    template <typename Draw>
+    auto WithExportTitle(Draw draw);
     void PlaceCursor();
     void ShowRowToolTip(QMouseEvent* event);
     double KeyOf(int row) const;
@@ -143,6 +176,8 @@ private:
     void RebuildSeries();
     void ApplyValueRange();
     void ResetView();
+    // Moves the view, at its width, to end at the newest row.
+    void SlideViewToEnd();
     // Whether the view shows less than all rows of its last reset.
     bool UserZoomed() const;
     void KeepRangeInsideRows(const QCPRange& range);
@@ -152,6 +187,12 @@ private:
     // The rows of the first column coloured colour, drawn over its usual series.
     void AddColouredRows(const QColor& colour, const std::vector<double>& keys);
     void AddValueLines();
+    void AddSecondSeries(const std::vector<double>& keys);
+    // The key in a row of its own above the plot while there are two series; else the legend
+    // inside the plot, where the owner may show it.
+    void PlaceKey();
+    void SetLinePoints(QCPGraph& graph, const std::vector<double>& keys,
+                       const std::vector<double>& values) const;
 
     int m_rowCount = 0;
     int m_columnCount = 1;
@@ -168,6 +209,7 @@ private:
     bool m_redrawQueued = false;
     bool m_viewReset = true;
     bool m_keepUserView = false;
+    bool m_slideUserView = false;
     // The key range the view showed at its last reset.
     double m_viewLower = 0.5;
     double m_viewUpper = 1.5;
@@ -189,6 +231,11 @@ private:
     std::vector<QColor> m_rowColours;
     std::vector<QCPItemStraightLine*> m_lineItems;
     QString m_lastSaveFolder;
+    std::function<QString()> m_exportTitle;
+    std::vector<double> m_secondValues;
+    QString m_secondName;
+    bool m_keyInRow = false;
+    std::function<QString()> m_defaultFileName;
 };
 
 }  // namespace orvella::ui

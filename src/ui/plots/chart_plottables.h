@@ -261,29 +261,61 @@ private:
     int m_labelsEnd = 0;
 };
 
-// Times of day in UTC on a time axis, with the same room kept free as the row labels.
-class UtcTimeTicker : public QCPAxisTickerDateTime {
+// Times of day in UTC on a time axis at round seconds, minutes, hours or days (TimeTickStep), so
+// that no two labels read alike: hh:mm:ss for steps below a minute, hh:mm above, and the date at
+// midnight once the step is a minute or more. The same room is kept free as for the row labels.
+class UtcTimeTicker : public QCPAxisTicker {
 public:
-    explicit UtcTimeTicker(QCPAxis* axis) : m_axis(axis) {
-        setDateTimeSpec(Qt::UTC);
-        setDateTimeFormat(QStringLiteral("hh:mm:ss"));
-        setTickCount(6);
-    }
+    explicit UtcTimeTicker(QCPAxis* axis) : m_axis(axis) {}
 
     void SetLabelsEnd(int x) { m_labelsEnd = x; }
+    double LastStep() const { return m_step; }
 
-    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
-                  QVector<double>& ticks, QVector<double>* subTicks,
-                  QVector<QString>* tickLabels) override {
-        QCPAxisTickerDateTime::generate(range, locale, formatChar, precision, ticks, subTicks,
-                                        tickLabels);
-        if (tickLabels && m_axis)
-            BlankLabelsBeyond(*m_axis, m_labelsEnd, ticks, *tickLabels);
+    void generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
+                  QVector<double>* subTicks, QVector<QString>* tickLabels) override {
+        const QFontMetrics metrics(m_axis ? m_axis->tickLabelFont() : QFont());
+        const double labelPixels = metrics.horizontalAdvance(QStringLiteral("00:00:00")) + LabelGap;
+        m_step = TimeTickStep(range.size(), AxisPixels(), labelPixels);
+        ticks.clear();
+        for (const double tick : TimeTicks(range.lower, range.upper, m_step))
+            ticks.append(tick);
+        if (subTicks)
+            subTicks->clear();
+        if (tickLabels) {
+            tickLabels->clear();
+            for (const double tick : ticks)
+                tickLabels->append(LabelOf(tick));
+            if (m_axis)
+                BlankLabelsBeyond(*m_axis, m_labelsEnd, ticks, *tickLabels);
+        }
     }
 
 private:
+    static constexpr int LabelGap = 16;
+    static constexpr double SecondsPerMinute = 60;
+    static constexpr long long SecondsPerDay = 86400;
+
+    QString LabelOf(double tick) const {
+        const auto seconds = static_cast<long long>(std::llround(tick));
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+        if (m_step < SecondsPerMinute)
+            return time.toString(QStringLiteral("hh:mm:ss"));
+        if (seconds % SecondsPerDay == 0)
+            return time.toString(QStringLiteral("dd.MM."));
+        return time.toString(QStringLiteral("hh:mm"));
+    }
+
+    double AxisPixels() const {
+        if (!m_axis)
+            return 0;
+        const QMargins margins = m_axis->axisRect()->margins();
+        return std::max(
+            1, m_axis->parentPlot()->viewport().width() - margins.left() - margins.right());
+    }
+
     QPointer<QCPAxis> m_axis;
     int m_labelsEnd = 0;
+    double m_step = 1;
 };
 
 }  // namespace orvella::ui
