@@ -318,13 +318,17 @@ void MqttCliTests::brokerRestartedMidPassLosesNothing() {
     QVERIFY(live.WaitForLines(40));  // reception goes on without the broker
     QVERIFY(live.WaitForError("retrying in"));
     QVERIFY(broker.Start());
-    QVERIFY2(sub.WaitForLines(40), sub.out.constData());
+    // Messages the broker had not acknowledged before it stopped are sent again: a frame may
+    // arrive twice, so count the distinct ones.
+    const auto distinctFrames = [&] {
+        QList<QByteArray> frames = Lines(sub.out);
+        std::sort(frames.begin(), frames.end());
+        return std::unique(frames.begin(), frames.end()) - frames.begin();
+    };
+    QVERIFY2(sub.WaitFor([&] { return distinctFrames() >= 40; }), sub.out.constData());
     live.Signal(SIGTERM);
     QCOMPARE(live.Finish(), 0);
-    QList<QByteArray> frames = Lines(sub.out);
-    std::sort(frames.begin(), frames.end());
-    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    QCOMPARE(frames.size(), 40);
+    QCOMPARE(distinctFrames(), 40);
 }
 
 QList<QByteArray> WithoutStationAndSlot(const QByteArray& lines) {
