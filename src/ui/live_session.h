@@ -83,8 +83,9 @@ struct LiveHooks {
 class LiveSession : public QObject, private model::FrameSink {
     Q_OBJECT
 public:
-    // The shortest time between two screen updates: at most 20 a second.
-    static constexpr int ScreenIntervalMs = 50;
+    // The shortest time between two screen updates: at most 10 a second, as often as a person
+    // reads changing numbers; more only costs the drawing of the whole chart again.
+    static constexpr int ScreenIntervalMs = 100;
     static constexpr int ClockIntervalMs = 1000;
     // A message of another command (an export, a snapshot) stays this long in the status line
     // before the session's status takes it back.
