@@ -1,6 +1,6 @@
 #pragma once
 // The slots of each frame type in the run, for finding the most recent frame of a type at or
-// before the frame shown. A live session shows a new frame up to 20 times a second, so the list
+// before the frame shown. A live session shows a new frame up to 10 times a second, so the list
 // grows with the run (each frame looked at once) and a look-up is a binary search, never a scan
 // of the store.
 
