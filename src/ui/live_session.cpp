@@ -453,6 +453,9 @@ LiveStatus LiveSession::CurrentStatus() const {
     LiveStatus status;
     status.Source = m_receiver->Source().Describe();
     status.State = m_receiver->StateText();
+    // A network source says whom it connected to; the status names the source before it.
+    if (status.State.startsWith(QLatin1String("connected to ")))
+        status.State = QStringLiteral("connected");
     status.Frames = m_receiver->TelemetryFramesReceived();
     const QDateTime last = m_receiver->LastFrameTime();
     if (last.isValid())

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
@@ -26,7 +27,8 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("N"), QStringLiteral("0"));
     tabOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(tabOption);
-    // For screenshots: the parameter plotted and the frame shown once the files are read.
+    // For screenshots: the parameter plotted (given twice: the second beside it, as Ctrl+click
+    // adds it) and the frame shown once the files are read, or once a live session has it.
     QCommandLineOption parameterOption(QStringLiteral("param"),
                                        QStringLiteral("Parameter plotted after loading."),
                                        QStringLiteral("INDEX"));
@@ -68,25 +70,46 @@ int main(int argc, char* argv[]) {
     window.show();
     if (parser.isSet(monitorOption))
         window.Monitor().show();
+    const QStringList parameters = parser.values(parameterOption);
+    const QString frame = parser.value(frameOption);
+    const auto showChosen = [&window, parameters, frame] {
+        for (qsizetype i = 0; i < parameters.size() && i < 2; ++i) {
+            auto* selector =
+                window.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(parameters[i]));
+            if (selector && i == 0)
+                selector->click();
+            else if (selector)
+                window.History().AddParameter(parameters[i].toInt());
+        }
+        if (!frame.isEmpty())
+            window.Browser().GoToSlot(frame.toInt());
+    };
     if (parser.isSet(connectOption)) {
         if (!parser.isSet(recordOption)) {
             std::fputs("orvella: --connect needs --record FILE\n", stderr);
             return 2;
         }
         window.Live().Connect({parser.value(connectOption), parser.value(recordOption)});
+        // The frame is shown once it has arrived; the browser stays there as more arrive.
+        auto* waitForFrame = new QTimer(&window);
+        auto* frames = window.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        QObject::connect(waitForFrame, &QTimer::timeout, &window,
+                         [waitForFrame, showChosen, frames, frame] {
+                             // After the first frame's screen; a frame shown while it is the newest
+                             // would be followed on.
+                             if (!frames->isEnabled() || frames->maximum() <= frame.toInt())
+                                 return;
+                             waitForFrame->stop();
+                             showChosen();
+                         });
+        waitForFrame->start(100);
     }
 
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {
-        const QString parameter = parser.value(parameterOption);
-        const QString frame = parser.value(frameOption);
-        QTimer::singleShot(0, &window, [&window, files, parameter, frame] {
+        QTimer::singleShot(0, &window, [&window, files, showChosen] {
             window.OpenFiles(files);
-            if (auto* selector =
-                    window.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(parameter)))
-                selector->click();
-            if (!frame.isEmpty())
-                window.Browser().GoToSlot(frame.toInt());
+            showChosen();
         });
     }
     return QApplication::exec();

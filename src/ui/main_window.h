@@ -61,6 +61,7 @@ public:
     bool LoadRunning() const { return m_loadRun->Running(); }
     // The frame browser, whose OnFileLoaded the readers' end-of-file notice calls.
     FrameBrowser& Browser() { return *m_browser; }
+    ParameterHistory& History() { return *m_history; }
     LiveSession& Live() { return *m_live; }
     LiveStatusBar& StatusFields() { return *m_statusFields; }
     // Ctrl+G's requests, for tests and the window's own menu.
