@@ -44,6 +44,9 @@
 #include "ui/preferences.h"
 #include "window_test_support.h"
 
+using orvella::test::Lines;
+using orvella::test::PressureLines;
+
 using orvella::test::KissCapture;
 using orvella::test::SamplePath;
 using orvella::test::TelemetryPieces;
@@ -113,20 +116,6 @@ QStringList CellTexts(const WindowUnderTest& window) {
     for (int index = 0; index < orvella::model::ParameterCount; ++index)
         texts << window.Cell(index);
     return texts;
-}
-
-QStringList Lines(const QListWidget& list) {
-    QStringList lines;
-    for (int row = 0; row < list.count(); ++row)
-        lines << list.item(row)->text();
-    return lines;
-}
-
-QStringList PressureLines(const orvella::model::TelemetryFrame& frame) {
-    QStringList lines;
-    for (const QString& line : orvella::ui::PressureLines(frame, "."))
-        lines << line;
-    return lines;
 }
 
 int LastType0Slot(const orvella::model::FrameStore& store) {

@@ -29,6 +29,9 @@
 #include "ui/plots/pressure_profile.h"
 #include "window_test_support.h"
 
+using orvella::test::Lines;
+using orvella::test::PressureLines;
+
 using orvella::test::KissCapture;
 using orvella::test::SamplePath;
 using orvella::test::WindowUnderTest;
@@ -95,20 +98,6 @@ void LoadTypes(WindowUnderTest& window, const int* types, int count) {
         }
     }
     window.Window->Browser().OnFileLoaded(FrameType);
-}
-
-QStringList Lines(const QListWidget& list) {
-    QStringList lines;
-    for (int row = 0; row < list.count(); ++row)
-        lines << list.item(row)->text();
-    return lines;
-}
-
-QStringList PressureLines(const orvella::model::TelemetryFrame& frame) {
-    QStringList lines;
-    for (const QString& line : orvella::ui::PressureLines(frame, "."))
-        lines << line;
-    return lines;
 }
 
 }  // namespace

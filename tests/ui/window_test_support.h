@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "ui/connect_dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/main_window.h"
+#include "ui/plots/pressure_profile.h"
 
 namespace orvella::test {
 
@@ -166,6 +168,22 @@ inline QByteArray KissCapture(int frames) {
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The texts of a list's rows.
+inline QStringList Lines(const QListWidget& list) {
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines << list.item(row)->text();
+    return lines;
+}
+
+// The pressure list's rows as the window shows them with "." as the decimal sign.
+inline QStringList PressureLines(const model::TelemetryFrame& frame) {
+    QStringList lines;
+    for (const QString& line : ui::PressureLines(frame, "."))
+        lines << line;
+    return lines;
 }
 
 }  // namespace orvella::test
