@@ -49,7 +49,7 @@ TEST(LimitsCommand, SampleEventsAsCheckedByHand) {
         EXPECT_EQ(run.Status, Success) << run.Err;
         EXPECT_EQ(run.Out, expected);
         EXPECT_THAT(run.Err, HasSubstr("368 frames, 12 events; yellow: 2 parameters (Cell Temp "
-                                       "Y-, Cell Temp Y+); red: 1 parameters (Main Bus Curr)"));
+                                       "Y-, Cell Temp Y+); red: 1 parameter (Main Bus Curr)"));
     }
 }
 

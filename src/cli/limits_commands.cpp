@@ -50,9 +50,11 @@ void ReportOutcome(const LimitsOutcome& outcome, std::FILE* err) {
     int red = 0;
     const std::string yellowNames = NamesOf(outcome, 1, yellow);
     const std::string redNames = NamesOf(outcome, 2, red);
-    std::fprintf(err, "%lld frames, %lld events; yellow: %d parameters%s; red: %d parameters%s\n",
+    const auto parameters = [](int count) { return count == 1 ? "parameter" : "parameters"; };
+    std::fprintf(err, "%lld frames, %lld events; yellow: %d %s%s; red: %d %s%s\n",
                  static_cast<long long>(outcome.Frames), static_cast<long long>(outcome.Events),
-                 yellow, yellowNames.c_str(), red, redNames.c_str());
+                 yellow, parameters(yellow), yellowNames.c_str(), red, parameters(red),
+                 redNames.c_str());
 }
 
 bool Reached(const LimitsOutcome& outcome, int severity) {
