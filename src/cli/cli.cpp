@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -523,15 +524,26 @@ int RunCommand(const std::vector<std::string>& args, const std::string& decimalS
     return run.Complete() ? Success : Failure;
 }
 
-// The live command's words, with the database's address taken out when they name one.
+// The live command's words, with the addresses of the database and the SiDS endpoint taken out
+// when they name them: those go in the environment.
 int RunLiveElsewhere(const std::vector<std::string>& args, const std::string& decimalSign,
                      std::FILE* out, std::FILE* err) {
     std::string problem;
     const auto options = ParseLiveArgs(args, problem);
-    if (!options || options->InfluxUrlArgument == 0)  // orvella-decode-qt reports the problem
+    ::unsetenv(SidsUrlVariable);
+    if (!options)  // orvella-decode-qt reports the problem
         return RunQtCommand(args, decimalSign, std::nullopt, out, err);
-    return RunQtCommand(WithoutOption(args, options->InfluxUrlArgument), decimalSign,
-                        options->InfluxUrl, out, err);
+    std::vector<std::string> words = args;
+    // The later option first, so that the index of the other still holds.
+    for (const std::size_t index : {std::max(options->InfluxUrlArgument, options->SidsUrlArgument),
+                                    std::min(options->InfluxUrlArgument, options->SidsUrlArgument)})
+        words = WithoutOption(std::move(words), index);
+    if (options->SidsUrlArgument > 0)
+        ::setenv(SidsUrlVariable, options->SidsUrl.c_str(), 1);
+    return RunQtCommand(
+        words, decimalSign,
+        options->InfluxUrlArgument > 0 ? std::optional(options->InfluxUrl) : std::nullopt, out,
+        err);
 }
 
 }  // namespace

@@ -123,12 +123,18 @@ std::optional<LiveOptions> ParseLiveArgs(const std::vector<std::string>& args,
             }
             (word == "--limits" ? options.LimitsPath : options.EventsPath) = *path;
         } else if (word == "--sids-url") {
+            // One address: orvella-decode-qt gets it apart from the other words.
+            if (options.SidsUrlArgument > 0) {
+                problem = "--sids-url is given twice";
+                return std::nullopt;
+            }
             const auto url = words.Value();
             if (!url || url->empty()) {
                 problem = "--sids-url takes the address of a SiDS telemetry endpoint";
                 return std::nullopt;
             }
             options.SidsUrl = *url;
+            options.SidsUrlArgument = words.Index();
         } else if (word == "--norad-id") {
             const auto id = words.Value();
             if (!id || id->empty() || id->size() > 9 ||

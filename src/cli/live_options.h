@@ -23,6 +23,7 @@ struct LiveOptions {
     std::string LimitsPath;             // --limits; with --events alone, the settings' limits file
     std::string EventsPath;             // --events: where each limit event is appended
     std::string SidsUrl;
+    std::size_t SidsUrlArgument = 0;  // the index of the address in args; 0 without one
     std::string NoradId;
     std::string Station;
     std::string Latitude;   // "49.73145N": the digits as given, and the hemisphere

@@ -15,6 +15,8 @@ namespace orvella::cli {
 // The environment variable that carries the database's address to orvella-decode-qt: its command
 // line is anyone's to read (ps), and the address may hold a password.
 constexpr const char* InfluxUrlVariable = "ORVELLA_INFLUX_URL";
+// The same for the address of a SiDS endpoint (live --sids-url), which may hold a password too.
+constexpr const char* SidsUrlVariable = "ORVELLA_SIDS_URL";
 // orvella-decode-qt's first words, before the command's: "--decimal-sign SIGN".
 constexpr const char* DecimalSignOption = "--decimal-sign";
 

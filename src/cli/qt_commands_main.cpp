@@ -28,6 +28,17 @@ std::vector<std::string> WithInfluxUrl(std::vector<std::string> args) {
     return args;
 }
 
+// The same for the SiDS endpoint's address, which only the live command takes.
+std::vector<std::string> WithSidsUrl(std::vector<std::string> args) {
+    const char* url = std::getenv(orvella::cli::SidsUrlVariable);
+    if (url == nullptr || args.empty() || args.front() != "live")
+        return args;
+    const std::string address = url;
+    ::unsetenv(orvella::cli::SidsUrlVariable);
+    args.insert(args.begin() + 1, {"--sids-url", address});
+    return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,7 +48,7 @@ int main(int argc, char** argv) {
         decimalSign = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    args = WithInfluxUrl(std::move(args));
+    args = WithSidsUrl(WithInfluxUrl(std::move(args)));
     if (!args.empty() && args.front() == "live")
         return orvella::cli::RunLiveCommand(args, stdout, stderr);
     if (!args.empty() && args.front() == "publish")
