@@ -8,6 +8,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -16,11 +17,17 @@ namespace orvella::test {
 class FakeInfluxServer : public QObject {
 public:
     struct Answer {
-        Answer(int status = 204, QByteArray body = {}, QByteArray headers = {})
-            : Status(status), Body(std::move(body)), Headers(std::move(headers)) {}
+        Answer(int status = 204, QByteArray body = {}, QByteArray headers = {},
+               qint64 announcedLength = -1)
+            : Status(status),
+              Body(std::move(body)),
+              Headers(std::move(headers)),
+              AnnouncedLength(announcedLength) {}
         int Status = 204;  // 0 closes the connection without an answer, -1 never answers
         QByteArray Body;
         QByteArray Headers;  // further header lines, each ending in "\r\n"
+        // The Content-Length sent when more than Body: the rest of such an answer never comes.
+        qint64 AnnouncedLength = -1;
     };
     struct Request {
         QByteArray Target;                      // path and query
@@ -80,10 +87,12 @@ private:
             }
             if (answer.Status < 0)
                 continue;
-            socket.write("HTTP/1.1 " + QByteArray::number(answer.Status) +
-                         " Scripted\r\nContent-Type: application/json\r\n" + answer.Headers +
-                         "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n\r\n" +
-                         answer.Body);
+            socket.write(
+                "HTTP/1.1 " + QByteArray::number(answer.Status) +
+                " Scripted\r\nContent-Type: application/json\r\n" + answer.Headers +
+                "Content-Length: " +
+                QByteArray::number(std::max<qint64>(answer.AnnouncedLength, answer.Body.size())) +
+                "\r\n\r\n" + answer.Body);
         }
     }
 
