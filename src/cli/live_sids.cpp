@@ -67,6 +67,10 @@ public:
         });
         QObject::connect(&Forwarder, &SidsForwarder::QueueFileProblem,
                          [this](const QString& reason) { Say(reason); });
+        QObject::connect(&Forwarder, &SidsForwarder::QueueFileWritable, [this] {
+            Say(QStringLiteral("the queue file %1 takes the frames again")
+                    .arg(Forwarder.QueuePath()));
+        });
         QObject::connect(&Forwarder, &SidsForwarder::DroppingStarted, [this] {
             Say(QStringLiteral("%1 frames wait, the most the queue holds: further frames are "
                                "not forwarded (counted)")
@@ -124,18 +128,28 @@ bool LiveSids::Finish() {
         QObject::connect(&forwarder, &net::SidsForwarder::Stopped, &wait, &QEventLoop::quit);
         wait.exec();
     }
+    forwarder.KeepWaitingFrames();
     QString summary = QStringLiteral("%1 frames forwarded").arg(forwarder.Accepted());
     if (forwarder.SetAside() > 0)
         summary += QStringLiteral(", %1 refused by the server").arg(forwarder.SetAside());
     if (forwarder.Dropped() > 0)
         summary += QStringLiteral(", %1 dropped beyond the queue").arg(forwarder.Dropped());
-    if (forwarder.Waiting() > 0)
+    if (forwarder.DamagedLines() > 0)
+        summary += QStringLiteral(", %1 damaged lines of the queue file not posted")
+                       .arg(forwarder.DamagedLines());
+    const qint64 kept = forwarder.Waiting() - forwarder.OnlyInMemory();
+    if (kept > 0)
         summary += QStringLiteral("; %1 wait in %2 for the next session")
-                       .arg(forwarder.Waiting())
+                       .arg(kept)
                        .arg(forwarder.QueuePath());
+    if (forwarder.OnlyInMemory() > 0)
+        summary += QStringLiteral(
+                       "; %1 not yet accepted are lost: the queue file could not "
+                       "take them")
+                       .arg(forwarder.OnlyInMemory());
     m_impl->Say(summary);
     return forwarder.SetAside() == 0 && forwarder.Dropped() == 0 && !forwarder.HasStopped() &&
-           !forwarder.QueueFileFailed();
+           !forwarder.QueueFileFailed() && forwarder.DamagedLines() == 0;
 }
 
 }  // namespace orvella::cli

@@ -28,14 +28,17 @@ public:
     LiveSids& operator=(const LiveSids&) = delete;
 
     // Locks and reads the queue file; false after a message (another session forwards from it).
+    // A queue file that cannot be used is said once the event loop runs; the frames go from
+    // memory then.
     bool Open();
     // ax25, timestamp and receivedMs as the receiver's raw-frame observer gives them.
     void Take(std::span<const std::uint8_t> ax25, std::string_view timestamp, qint64 receivedMs);
     // Syncs the frames taken to the queue file and sends them.
     void Flush();
     // Gives the server the frames still waiting, for a while, and reports; false when frames
-    // were set aside or dropped, or forwarding stopped. Frames still waiting are no failure: the
-    // next session sends them first.
+    // were set aside or dropped, forwarding stopped, the queue file failed or held damaged
+    // lines. Frames still waiting in the queue file are no failure: the next session sends them
+    // first.
     bool Finish();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -12,8 +13,11 @@
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "net/influx_writer.h"
 
@@ -22,9 +26,15 @@ namespace orvella::net {
 namespace {
 
 constexpr qsizetype LongestShownMessage = 300;
+// However long an answer, no more of it is read: it is shown in part at most.
+constexpr qint64 LongestReadAnswer = 4096;
 constexpr int LongestServerPauseMs = 300000;
 // Lines already sent are let go of once they make up most of a file this large.
 constexpr qint64 CompactionBytes = qint64{16} << 20;
+// A frame's form is a few hundred bytes; a longer line is no form this program wrote.
+constexpr qsizetype LongestForm = 8192;
+constexpr std::array<const char*, 8> FormFields = {"noradID", "source",    "timestamp", "frame",
+                                                   "locator", "longitude", "latitude",  "version"};
 
 std::optional<int> RetryAfterMs(const QNetworkReply& reply) {
     bool isNumber = false;
@@ -35,8 +45,25 @@ std::optional<int> RetryAfterMs(const QNetworkReply& reply) {
     return std::min(seconds, LongestServerPauseMs / 1000) * 1000;
 }
 
+// Text of the server's, fit for a terminal and the journal: without control characters (an
+// escape sequence could retitle or rewrite the terminal) or invisible format characters, its
+// blanks made single, no longer than an excerpt.
+QString Printable(const QString& text) {
+    QString shown;
+    shown.reserve(std::min(text.size(), LongestShownMessage * 2));
+    for (const QChar c : text) {
+        if (c.isSpace())
+            shown += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            shown += c;
+        if (shown.size() > LongestShownMessage * 2)
+            break;
+    }
+    return shown.simplified().left(LongestShownMessage);
+}
+
 QString StatusText(int status, const QByteArray& body) {
-    const QString message = QString::fromUtf8(body).simplified().left(LongestShownMessage);
+    const QString message = Printable(QString::fromUtf8(body));
     return message.isEmpty() ? QStringLiteral("HTTP status %1").arg(status)
                              : QStringLiteral("HTTP status %1: %2").arg(status).arg(message);
 }
@@ -49,6 +76,17 @@ QString ErrnoText() {
 QString FrameTime(const QByteArray& form) {
     return QUrlQuery(QString::fromLatin1(form))
         .queryItemValue(QStringLiteral("timestamp"), QUrl::FullyDecoded);
+}
+
+bool IsFormByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("-._~%&=", c) != nullptr;
+}
+
+bool IsUpperHex(const QByteArray& text) {
+    return !text.isEmpty() && text.size() % 2 == 0 &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 bool SyncedWrite(int fd, const QByteArray& bytes, qint64 offset) {
@@ -65,6 +103,19 @@ bool SyncedWrite(int fd, const QByteArray& bytes, qint64 offset) {
     return ::fdatasync(fd) == 0;
 }
 
+// Opens path without waiting (a FIFO would hold the open until a writer came) and only when it is
+// a regular file; -1 with errno, or with the reason in notRegular.
+int OpenRegular(const QString& path, int flags, QString& notRegular) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd < 0 || (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)))
+        return fd;
+    ::close(fd);
+    notRegular = QStringLiteral("%1 is not a regular file").arg(path);
+    return -1;
+}
+
 }  // namespace
 
 QByteArray SidsTimestamp(qint64 milliseconds) {
@@ -79,25 +130,40 @@ QByteArray SidsForm(const SidsStation& station, std::span<const std::uint8_t> ax
         QByteArray(reinterpret_cast<const char*>(ax25.data()), static_cast<qsizetype>(ax25.size()))
             .toHex()
             .toUpper();
-    const std::pair<const char*, QByteArray> fields[] = {
-        {"noradID", station.NoradId},
-        {"source", station.Source},
-        {"timestamp", SidsTimestamp(frameMs)},
-        {"frame", frame},
-        {"locator", "longLat"},
-        {"longitude", station.Longitude},
-        {"latitude", station.Latitude},
-        {"version", ORVELLA_VERSION},
-    };
+    const std::array<QByteArray, FormFields.size()> values = {
+        station.NoradId, station.Source,    SidsTimestamp(frameMs), frame,
+        "longLat",       station.Longitude, station.Latitude,       ORVELLA_VERSION};
     QByteArray form;
-    for (const auto& [name, value] : fields) {
+    for (std::size_t i = 0; i < FormFields.size(); ++i) {
         if (!form.isEmpty())
             form += '&';
-        form += name;
+        form += FormFields[i];
         form += '=';
-        form += value.toPercentEncoding();
+        form += values[i].toPercentEncoding();
     }
     return form;
+}
+
+bool IsSidsForm(const QByteArray& form) {
+    if (form.size() > LongestForm || !std::all_of(form.begin(), form.end(), IsFormByte))
+        return false;
+    const QList<QByteArray> fields = form.split('&');
+    if (fields.size() != static_cast<qsizetype>(FormFields.size()))
+        return false;
+    QByteArray time;
+    for (std::size_t i = 0; i < FormFields.size(); ++i) {
+        const QByteArray& field = fields[static_cast<qsizetype>(i)];
+        const qsizetype equals = field.indexOf('=');
+        if (equals < 0 || field.left(equals) != FormFields[i])
+            return false;
+        const QByteArray value = QByteArray::fromPercentEncoding(field.mid(equals + 1));
+        if (FormFields[i] == std::string_view("frame") && !IsUpperHex(value))
+            return false;
+        if (FormFields[i] == std::string_view("timestamp"))
+            time = value;
+    }
+    const QDateTime parsed = QDateTime::fromString(QString::fromLatin1(time), Qt::ISODateWithMs);
+    return parsed.isValid() && SidsTimestamp(parsed.toMSecsSinceEpoch()) == time;
 }
 
 QString StateFolder() {
@@ -134,57 +200,151 @@ SidsForwarder::~SidsForwarder() {
 }
 
 bool SidsForwarder::Open(QString& problem) {
-    const QString& path = m_settings.QueuePath;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        problem = QStringLiteral("cannot make the folder of the queue file %1").arg(path);
+    bool heldByOther = false;
+    QString trouble = Lock(heldByOther);
+    if (heldByOther) {
+        problem = trouble;
         return false;
     }
-    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
-    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFd < 0) {
-        problem =
-            QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(lockPath), ErrnoText());
-        return false;
-    }
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
-        problem = errno == EWOULDBLOCK
-                      ? QStringLiteral(
-                            "another session forwards the frames of queue file %1 "
-                            "to this address; one session at a time")
-                            .arg(path)
-                      : QStringLiteral("cannot lock %1: %2").arg(path, ErrnoText());
-        return false;
-    }
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            problem = QStringLiteral("cannot read %1: %2").arg(path, existing.errorString());
-            return false;
-        }
-        // A line cut short by a crash was never synced, so never sent: it is let go of.
-        QList<QByteArray> lines = existing.readAll().split('\n');
-        lines.removeLast();  // empty after the last "\n", or the cut line
-        for (const QByteArray& line : lines) {
-            if (line.startsWith('-'))
-                m_frames.push_back({0, line.mid(1)});
-        }
-    }
+    if (trouble.isEmpty())
+        trouble = ReadQueueFile();
+    // Damaged lines are let go of only once they are kept elsewhere.
+    m_keepLines = !m_damaged.isEmpty() && !KeepDamagedLines();
+    QString compactionProblem;
+    if (trouble.isEmpty() && (m_keepLines || !Compact(compactionProblem)))
+        trouble = UseFileInPlace(compactionProblem);
+    m_damaged.clear();
     m_leftFromBefore = Waiting();
     m_synced = m_frames.size();
-    return Compact(problem);
+    m_inFile = m_fd >= 0 ? m_frames.size() : 0;
+    if (!trouble.isEmpty()) {
+        m_fileFailed = m_fileEverFailed = true;
+        SayWhenRunning(trouble + QStringLiteral("; the frames are forwarded from memory"));
+    }
+    return true;
+}
+
+// Makes the folder and takes the lock of the queue file; the problem, or nothing.
+QString SidsForwarder::Lock(bool& heldByOther) {
+    const QString& path = m_settings.QueuePath;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("cannot make the folder of the queue file %1").arg(path);
+    const QString lockPath = path + QStringLiteral(".lock");
+    QString notRegular;
+    m_lockFd = OpenRegular(lockPath, O_RDWR | O_CREAT, notRegular);
+    if (m_lockFd < 0)
+        return notRegular.isEmpty()
+                   ? QStringLiteral("cannot open %1: %2").arg(lockPath, ErrnoText())
+                   : notRegular;
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
+        return {};
+    heldByOther = errno == EWOULDBLOCK;
+    return heldByOther ? QStringLiteral(
+                             "another session forwards the frames of queue file %1 "
+                             "to this address; one session at a time")
+                             .arg(path)
+                       : QStringLiteral("cannot lock %1: %2").arg(path, ErrnoText());
+}
+
+// Opens the queue file an earlier session left and takes its waiting frames, their lines where
+// they are; the problem, or nothing.
+QString SidsForwarder::ReadQueueFile() {
+    const QString& path = m_settings.QueuePath;
+    QString notRegular;
+    const int fd = OpenRegular(path, O_RDWR, notRegular);
+    if (fd < 0 && notRegular.isEmpty() && errno == ENOENT)
+        return {};
+    if (fd < 0)
+        return notRegular.isEmpty() ? QStringLiteral("cannot open %1: %2").arg(path, ErrnoText())
+                                    : notRegular;
+    QByteArray text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const QString problem = QStringLiteral("cannot read %1: %2").arg(path, ErrnoText());
+            ::close(fd);
+            return problem;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, got);
+    }
+    m_fd = fd;
+    // A line cut short by a crash was never synced, so never sent: it is let go of.
+    qint64 lineStart = 0;
+    for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', lineStart)) {
+        const QByteArray line = text.mid(lineStart, end - lineStart);
+        if (line.startsWith('-') && IsSidsForm(line.mid(1))) {
+            m_frames.push_back({lineStart, line.mid(1)});
+        } else {
+            if (!line.startsWith('+'))
+                m_damaged.append(line);
+            m_doneBytes += line.size() + 1;
+        }
+        lineStart = end + 1;
+    }
+    m_fileSize = lineStart;
+    m_damagedLines = m_damaged.size();
+    return {};
+}
+
+// Appends the damaged lines of the queue file to QueuePath + ".damaged", for whoever wants to
+// look at them; false when they could not be kept there.
+bool SidsForwarder::KeepDamagedLines() {
+    const QString path = m_settings.QueuePath + QStringLiteral(".damaged");
+    QString notRegular;
+    const int fd = OpenRegular(path, O_WRONLY | O_CREAT, notRegular);
+    struct stat info {};
+    const bool kept = fd >= 0 && ::fstat(fd, &info) == 0 &&
+                      SyncedWrite(fd, m_damaged.join('\n') + '\n', info.st_size);
+    if (fd >= 0)
+        ::close(fd);
+    SayWhenRunning(
+        kept ? QStringLiteral("%1 lines of the queue file %2 hold no frame and are not posted; "
+                              "they are kept in %3")
+                   .arg(m_damaged.size())
+                   .arg(m_settings.QueuePath, path)
+             : QStringLiteral("%1 lines of the queue file %2 hold no frame and are not posted; "
+                              "they stay in it (%3 cannot be written)")
+                   .arg(m_damaged.size())
+                   .arg(m_settings.QueuePath, path));
+    return kept;
+}
+
+// Goes on with the queue file as it is, without writing it anew (the disk may be full): the cut
+// line at its end is let go of, the rest stays where it is. The problem, or nothing; without a
+// file, that of making one.
+QString SidsForwarder::UseFileInPlace(const QString& compactionProblem) {
+    if (m_fd < 0)
+        return compactionProblem;
+    if (::ftruncate(m_fd, m_fileSize) == 0)
+        return {};
+    // Lines written after the cut one could not be read back: the file is left alone, and so are
+    // its frames, for a session that can write it.
+    const QString problem =
+        QStringLiteral("cannot write the queue file %1: %2").arg(m_settings.QueuePath, ErrnoText());
+    ::close(m_fd);
+    m_fd = -1;
+    m_frames.clear();
+    return problem;
 }
 
 // Writes the frames that wait into a new file that takes the old one's place.
 bool SidsForwarder::Compact(QString& problem) {
     const QString& path = m_settings.QueuePath;
     const QByteArray newPath = QFile::encodeName(path + QStringLiteral(".new"));
-    const int fd = ::open(newPath.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlink(newPath.constData());
+    const int fd =
+        ::open(newPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     QByteArray text;
-    qint64 offset = 0;
-    for (Queued& frame : m_frames) {
-        frame.Offset = offset;
+    std::vector<qint64> offsets;
+    offsets.reserve(m_frames.size());
+    for (const Queued& frame : m_frames) {
+        offsets.push_back(text.size());
         text += '-' + frame.Form + '\n';
-        offset = text.size();
     }
     if (fd < 0 || !SyncedWrite(fd, text, 0) ||
         ::rename(newPath.constData(), QFile::encodeName(path).constData()) != 0) {
@@ -192,13 +352,16 @@ bool SidsForwarder::Compact(QString& problem) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(newPath.constData());
-        return false;
+        return false;  // the lines stay where they were in the old file
     }
+    for (std::size_t i = 0; i < m_frames.size(); ++i)
+        m_frames[i].Offset = offsets[i];
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = fd;
     m_fileSize = text.size();
     m_doneBytes = 0;
+    m_inFile = m_frames.size();
     return true;
 }
 
@@ -211,28 +374,64 @@ void SidsForwarder::Take(std::span<const std::uint8_t> ax25, qint64 frameMs) {
         }
         return;
     }
-    Queued frame{m_fileSize + m_unsynced.size(), SidsForm(m_settings.Station, ax25, frameMs)};
-    m_unsynced += '-' + frame.Form + '\n';
-    m_frames.push_back(std::move(frame));
+    m_frames.push_back({-1, SidsForm(m_settings.Station, ax25, frameMs)});
+}
+
+void SidsForwarder::KeepWaitingFrames() {
+    WriteWaitingLines(true);
 }
 
 void SidsForwarder::Flush() {
-    if (!m_unsynced.isEmpty()) {
-        // Written in one piece for a burst of frames: one sync, not one for each.
-        if (!m_fileFailed && !SyncedWrite(m_fd, m_unsynced, m_fileSize))
-            FileProblem(QStringLiteral("cannot write the queue file %1: %2")
-                            .arg(m_settings.QueuePath, ErrnoText()));
-        m_fileSize += m_unsynced.size();
-        m_unsynced.clear();
-        m_synced = m_frames.size();
-    }
+    WriteWaitingLines();
+    m_synced = m_frames.size();
     SendNext();
 }
 
+// Appends the lines of the frames the file does not hold yet, in one piece for a burst of frames:
+// one sync, not one for each. A file that failed is tried again now and then.
+void SidsForwarder::WriteWaitingLines(bool evenIfFailing) {
+    if (m_fd < 0 || m_inFile == m_frames.size())
+        return;
+    if (m_fileFailed && !evenIfFailing &&
+        (!m_sinceFileFailure.isValid() || m_sinceFileFailure.elapsed() < m_settings.FileRetryMs))
+        return;
+    QByteArray text;
+    for (std::size_t i = m_inFile; i < m_frames.size(); ++i) {
+        m_frames[i].Offset = m_fileSize + text.size();
+        text += '-' + m_frames[i].Form + '\n';
+    }
+    if (SyncedWrite(m_fd, text, m_fileSize)) {
+        m_fileSize += text.size();
+        m_inFile = m_frames.size();
+        if (std::exchange(m_fileFailed, false))
+            emit QueueFileWritable();
+        return;
+    }
+    const QString reason = ErrnoText();
+    // A line written in part is cut off again: the file holds whole lines at known places.
+    for (std::size_t i = m_inFile; i < m_frames.size(); ++i)
+        m_frames[i].Offset = -1;
+    if (::ftruncate(m_fd, m_fileSize) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_sinceFileFailure.start();
+    FileProblem(QStringLiteral("cannot write the queue file %1: %2; the frames are forwarded "
+                               "from memory until it takes them again (a crash or the end of "
+                               "the session loses those not yet accepted)")
+                    .arg(m_settings.QueuePath, reason));
+}
+
 void SidsForwarder::FileProblem(const QString& reason) {
-    // The frames still go from memory; only a crash would lose them now.
-    m_fileFailed = true;
-    emit QueueFileProblem(reason);
+    m_fileEverFailed = true;
+    if (!std::exchange(m_fileFailed, true))
+        emit QueueFileProblem(reason);
+}
+
+// Said on the event loop, once whoever shows it has connected.
+void SidsForwarder::SayWhenRunning(const QString& text) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { emit QueueFileProblem(text); }, Qt::QueuedConnection);
 }
 
 void SidsForwarder::SendNext() {
@@ -248,10 +447,21 @@ void SidsForwarder::SendNext() {
         request.setSslConfiguration(*m_sslConfiguration);
     QNetworkReply* reply = m_network.post(request, m_frames.front().Form);
     m_reply = reply;
+    m_answer.clear();
+    reply->setReadBufferSize(LongestReadAnswer);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadAnswer(*reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { OnFinished(reply); });
 }
 
+// Keeps the start of the answer; once that is had, the rest is not waited for.
+void SidsForwarder::ReadAnswer(QNetworkReply& reply) {
+    m_answer += reply.read(LongestReadAnswer - m_answer.size());
+    if (m_answer.size() >= LongestReadAnswer)
+        reply.abort();  // finished follows, with the status already received
+}
+
 void SidsForwarder::OnFinished(QNetworkReply* reply) {
+    reply->disconnect(this);
     reply->deleteLater();
     m_reply = nullptr;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -262,27 +472,41 @@ void SidsForwarder::OnFinished(QNetworkReply* reply) {
         } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
             Stop(QStringLiteral("the TLS connection failed: %1 (SSL_CERT_FILE names the CA "
                                 "certificates to trust)")
-                     .arg(reply->errorString()));
+                     .arg(Printable(reply->errorString())));
         } else {
-            RetryLater(reply->errorString());
+            RetryLater(Printable(reply->errorString()));
         }
         return;
     }
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    if (reply->isOpen() && m_answer.size() < LongestReadAnswer)
+        m_answer += reply->read(LongestReadAnswer - m_answer.size());
+    const QByteArray body = std::exchange(m_answer, {});
     const int status = statusAttribute.toInt();
     if (status >= 200 && status < 300) {
         ++m_accepted;
         Done();
     } else if (status >= 300 && status < 400) {
-        Stop(QStringLiteral("HTTP status %1: the server redirects; redirects are not followed: "
-                            "give the address it names")
-                 .arg(status));
+        const QByteArray location = reply->rawHeader(QByteArrayLiteral("Location"));
+        Stop(location.isEmpty()
+                 ? QStringLiteral("HTTP status %1: the server redirects without naming where; "
+                                  "redirects are not followed")
+                       .arg(status)
+                 : QStringLiteral("HTTP status %1: the server redirects to %2; redirects are not "
+                                  "followed: give that address")
+                       .arg(status)
+                       .arg(Printable(
+                           ShownUrl(reply->url().resolved(QUrl::fromEncoded(location))))));
+    } else if (status == 401 || status == 403) {
+        // Every further frame would meet the same answer: none is set aside for it.
+        Stop(StatusText(status, body) +
+             QStringLiteral(": the server does not take the token of SIDS_TOKEN (wrong, expired "
+                            "or missing)"));
     } else if (status == 429 || status >= 500) {
         RetryLater(StatusText(status, body),
                    status == 429 || status == 503 ? RetryAfterMs(*reply) : std::nullopt);
     } else {
         ++m_setAside;
-        emit FrameSetAside(FrameTime(m_frames.front().Form), StatusText(status, body));
+        emit FrameSetAside(Printable(FrameTime(m_frames.front().Form)), StatusText(status, body));
         Done();
     }
 }
@@ -290,19 +514,16 @@ void SidsForwarder::OnFinished(QNetworkReply* reply) {
 // The front frame is through, accepted or set aside: it is marked so in the queue file.
 void SidsForwarder::Done() {
     m_attempt = 0;
-    const Queued& front = m_frames.front();
-    if (!m_fileFailed && ::pwrite(m_fd, "+", 1, front.Offset) != 1)
-        FileProblem(QStringLiteral("cannot mark a sent frame in the queue file %1: %2")
-                        .arg(m_settings.QueuePath, ErrnoText()));
-    m_doneBytes += front.Form.size() + 2;
+    MarkSent(m_frames.front());
     m_frames.pop_front();
     --m_synced;
+    if (m_inFile > 0)
+        --m_inFile;
     if (m_dropping && Waiting() < m_settings.QueueLimit) {
         m_dropping = false;
         emit DroppingEnded(m_dropped);
     }
-    if (!m_fileFailed && m_unsynced.isEmpty())
-        LetGoOfSentLines();
+    LetGoOfSentLines();
     if (m_frames.empty()) {
         emit Idle();
         return;
@@ -310,9 +531,35 @@ void SidsForwarder::Done() {
     SendNext();
 }
 
-// An empty queue empties the file; lines sent are otherwise let go of once they are most of a
-// large file.
+// A line still marked '-' would post the frame again in the next session: when it cannot be
+// marked, the file is emptied and its frames go on from memory.
+void SidsForwarder::MarkSent(const Queued& frame) {
+    if (frame.Offset < 0 || m_fd < 0)
+        return;
+    m_doneBytes += frame.Form.size() + 2;
+    if (::pwrite(m_fd, "+", 1, frame.Offset) == 1)
+        return;
+    const QString reason = ErrnoText();
+    if (::ftruncate(m_fd, 0) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_fileSize = 0;
+    m_doneBytes = 0;
+    m_inFile = 0;
+    for (Queued& waiting : m_frames)
+        waiting.Offset = -1;
+    m_sinceFileFailure.start();
+    FileProblem(QStringLiteral("cannot mark a sent frame in the queue file %1: %2; the frames "
+                               "are forwarded from memory")
+                    .arg(m_settings.QueuePath, reason));
+}
+
+// An empty queue empties the file (which frees the disk, full or not); lines sent are otherwise
+// let go of once they are most of a large file.
 void SidsForwarder::LetGoOfSentLines() {
+    if (m_fd < 0 || m_keepLines)
+        return;
     if (m_frames.empty()) {
         if (::ftruncate(m_fd, 0) != 0) {
             FileProblem(QStringLiteral("cannot empty the queue file %1: %2")
@@ -321,10 +568,12 @@ void SidsForwarder::LetGoOfSentLines() {
         }
         m_fileSize = 0;
         m_doneBytes = 0;
-    } else if (m_doneBytes > CompactionBytes && m_doneBytes * 2 > m_fileSize) {
+    } else if (!m_fileFailed && m_inFile == m_frames.size() && m_doneBytes > CompactionBytes &&
+               m_doneBytes * 2 > m_fileSize && m_doneBytes > m_compactAfter) {
+        // A disk too full for the new file still takes the marks in the old one.
         QString problem;
         if (!Compact(problem))
-            FileProblem(problem);
+            m_compactAfter = m_doneBytes + CompactionBytes;
     }
 }
 

@@ -2,6 +2,9 @@
 // 127.0.0.1 that answers 201, 400, 500, closes connections and stalls.
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +23,7 @@
 using namespace orvella;
 using test::Bytes;
 using Answer = test::FakeInfluxServer::Answer;
+Q_DECLARE_METATYPE(Answer)
 
 namespace {
 
@@ -123,8 +127,16 @@ private slots:
     void stalledOrFailingServerIsRetriedWhileReceptionGoesOn();
     void queueSurvivesAKillAndGoesFirstAndOneSessionHoldsIt();
     void fullQueueDropsAndCountsFrames();
-    void framesLeftInTheFileGoFirstWithoutSentOrCutLines();
+    void framesLeftInTheFileGoFirstWithoutSentCutOrDamagedLines();
     void redirectStopsForwardingAndKeepsTheFrames();
+    void refusedTokenStopsForwardingAndKeepsTheFrames_data();
+    void refusedTokenStopsForwardingAndKeepsTheFrames();
+    void serverTextIsShownWithoutControlCharacters_data();
+    void serverTextIsShownWithoutControlCharacters();
+    void hugeAnswerIsNotReadWhole();
+    void fullDiskKeepsForwardingWithoutPostingTwice();
+    void queueFileThatIsNoRegularFileIsLeftAlone();
+    void passwordOfTheAddressStaysOffTheCommandLine();
 };
 
 void SidsCliTests::unusableStationOrPlaceIsAUsageError_data() {
@@ -351,26 +363,48 @@ void SidsCliTests::fullQueueDropsAndCountsFrames() {
     QCOMPARE(FileText(settings.QueuePath).count('\n'), 3);
 }
 
-// A line marked sent and a line a crash cut short are not sent again; the rest go in order.
-void SidsCliTests::framesLeftInTheFileGoFirstWithoutSentOrCutLines() {
+// A line marked sent and a line a crash cut short are not sent again; the rest go in order. Lines
+// that hold no frame's form are never posted: they are said, kept aside, and fail the run.
+void SidsCliTests::framesLeftInTheFileGoFirstWithoutSentCutOrDamagedLines() {
     QTemporaryDir state;
     test::FakeInfluxServer server;
     const QString path = state.filePath("queue");
+    const net::SidsStation station{"99999", "home", "1N", "2E"};
+    const QByteArray first = net::SidsForm(station, Telemetry(1), 1000);
+    const QByteArray second = net::SidsForm(station, Telemetry(2), 2000);
+    const qsizetype frameEnd = first.indexOf("&locator");
+    const QByteArray damaged[] = {"-frame=first",
+                                  "-" + first.left(frameEnd - 1) + first.mid(frameEnd),
+                                  "garbage\x1b[31m", "-" + first + "&more=1"};
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("+frame=sent\n-frame=first\n-frame=second\n-frame=cu");
+    file.write("+" + second + "\n-" + first + "\n");
+    for (const QByteArray& line : damaged)
+        file.write(line + "\n");
+    file.write("-" + second + "\n-" + second.left(20));
     file.close();
     net::SidsForwarder forwarder(ForwarderSettings(server.Port(), path));
+    QStringList said;
+    connect(&forwarder, &net::SidsForwarder::QueueFileProblem,
+            [&](const QString& text) { said << text; });
     QString problem;
     QVERIFY2(forwarder.Open(problem), qPrintable(problem));
     QCOMPARE(forwarder.LeftFromBefore(), 2);
-    QCOMPARE(FileText(path), QByteArray("-frame=first\n-frame=second\n"));
+    QCOMPARE(forwarder.DamagedLines(), 4);
+    QCOMPARE(FileText(path), "-" + first + "\n-" + second + "\n");
+    QByteArray kept;
+    for (const QByteArray& line : damaged)
+        kept += line + "\n";
+    QCOMPARE(FileText(path + ".damaged"), kept);
     forwarder.Flush();
     QVERIFY(QTest::qWaitFor([&] { return forwarder.Waiting() == 0; }, Timeout));
     QCOMPARE(server.Requests.size(), 2);
-    QCOMPARE(server.Requests[0].Body, QByteArray("frame=first"));
-    QCOMPARE(server.Requests[1].Body, QByteArray("frame=second"));
+    QCOMPARE(server.Requests[0].Body, first);
+    QCOMPARE(server.Requests[1].Body, second);
     QCOMPARE(FileText(path), QByteArray());
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains("4 lines of the queue file") && said[0].contains(".damaged"),
+             qPrintable(said[0]));
 }
 
 // A redirect would take the token elsewhere: forwarding stops, the frame stays queued.
@@ -386,10 +420,272 @@ void SidsCliTests::redirectStopsForwardingAndKeepsTheFrames() {
     forwarder.Take(Telemetry(1), 1000);
     forwarder.Flush();
     QVERIFY(QTest::qWaitFor([&] { return forwarder.HasStopped(); }, Timeout));
-    QVERIFY2(stopped.contains("redirects are not followed"), qPrintable(stopped));
+    QVERIFY2(stopped.contains("redirects to http://127.0.0.1:1/elsewhere; redirects are not "
+                              "followed"),
+             qPrintable(stopped));
     QCOMPARE(forwarder.Waiting(), 1);
     QCOMPARE(FileText(state.filePath("queue")).count('\n'), 1);
     QCOMPARE(server.Requests.size(), 1);
+}
+
+void SidsCliTests::refusedTokenStopsForwardingAndKeepsTheFrames_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("401 wrong token") << 401;
+    QTest::newRow("403 expired token") << 403;
+}
+
+// A refused token refuses every frame alike: none is set aside, forwarding stops with the reason
+// and the frames wait for a session with a good token.
+void SidsCliTests::refusedTokenStopsForwardingAndKeepsTheFrames() {
+    QFETCH(int, status);
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    server.Script = {Answer(201), Answer(status, R"({"detail":"Invalid token."})")};
+    const QString path = state.filePath("queue");
+    net::SidsForwarder forwarder(ForwarderSettings(server.Port(), path));
+    QString stopped;
+    connect(&forwarder, &net::SidsForwarder::Stopped, [&](const QString& why) { stopped = why; });
+    QString problem;
+    QVERIFY2(forwarder.Open(problem), qPrintable(problem));
+    for (int i = 1; i <= 3; ++i)
+        forwarder.Take(Telemetry(i), 1000 * i);
+    forwarder.Flush();
+    QVERIFY(QTest::qWaitFor([&] { return forwarder.HasStopped(); }, Timeout));
+    QVERIFY2(stopped.contains(
+                 QStringLiteral("HTTP status %1: {\"detail\":\"Invalid token.\"}").arg(status)) &&
+                 stopped.contains("SIDS_TOKEN"),
+             qPrintable(stopped));
+    QCOMPARE(forwarder.SetAside(), 0);
+    QCOMPARE(forwarder.Waiting(), 2);
+    forwarder.Take(Telemetry(4), 4000);  // reception goes on into the queue file
+    forwarder.Flush();
+    QCOMPARE(server.Requests.size(), 2);
+    const QList<QByteArray> lines = FileText(path).split('\n');
+    QCOMPARE(lines.size(), 4 + 1);
+    QCOMPARE(lines.count(lines[1]), 1);
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(lines[i].startsWith('-'));
+}
+
+void SidsCliTests::serverTextIsShownWithoutControlCharacters_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("shown");
+    const QByteArray hostile =
+        "bad\x1b]0;PWNED\x07 frame\r\n\x1b[2J\xc2\x9b"
+        "31m\xe2\x80\xae!";
+    QTest::newRow("refusal") << Answer(400, hostile)
+                             << "HTTP status 400: bad]0;PWNED frame [2J31m!";
+    QTest::newRow("server error") << Answer(500, hostile) << "HTTP status 500: bad]0;PWNED frame";
+    QTest::newRow("redirect") << Answer(302, {},
+                                        "Location: http://me:s3cret@127.0.0.1:1/new\x1b]0;X\x07"
+                                        "\r\n")
+                              << "redirects to http://127.0.0.1:1/new";
+}
+
+// The server's text goes to terminals and the journal: an escape sequence in it must not reach
+// them, nor a password in an address it names.
+void SidsCliTests::serverTextIsShownWithoutControlCharacters() {
+    QFETCH(Answer, answer);
+    QFETCH(QString, shown);
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    server.Script = {answer};
+    net::SidsForwarder forwarder(ForwarderSettings(server.Port(), state.filePath("queue")));
+    QStringList said;
+    connect(&forwarder, &net::SidsForwarder::Retrying,
+            [&](int, int, const QString& reason) { said << reason; });
+    connect(&forwarder, &net::SidsForwarder::FrameSetAside,
+            [&](const QString& frame, const QString& reason) { said << frame + reason; });
+    connect(&forwarder, &net::SidsForwarder::Stopped, [&](const QString& why) { said << why; });
+    QString problem;
+    QVERIFY2(forwarder.Open(problem), qPrintable(problem));
+    forwarder.Take(Telemetry(1), 1000);
+    forwarder.Flush();
+    QVERIFY(QTest::qWaitFor([&] { return !said.isEmpty(); }, Timeout));
+    QVERIFY2(said[0].contains(shown), qPrintable(said[0]));
+    QVERIFY2(!said[0].contains("s3cret"), qPrintable(said[0]));
+    for (const QChar c : said[0])
+        QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format,
+                 qPrintable(QString::number(c.unicode(), 16)));
+}
+
+// An answer of any length costs no more than its start: the frame is set aside with an excerpt
+// while the rest of the answer is still on its way.
+void SidsCliTests::hugeAnswerIsNotReadWhole() {
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    server.Script = {Answer(400, QByteArray(1 << 20, 'x'), {}, qint64{50} << 20)};
+    auto settings = ForwarderSettings(server.Port(), state.filePath("queue"));
+    settings.AnswerTimeoutMs = 3600000;  // only the bound ends the wait for the rest
+    net::SidsForwarder forwarder(settings);
+    QString reason;
+    connect(&forwarder, &net::SidsForwarder::FrameSetAside,
+            [&](const QString&, const QString& why) { reason = why; });
+    QString problem;
+    QVERIFY2(forwarder.Open(problem), qPrintable(problem));
+    forwarder.Take(Telemetry(1), 1000);
+    forwarder.Flush();
+    QVERIFY(QTest::qWaitFor([&] { return forwarder.SetAside() == 1; }, Timeout));
+    QVERIFY2(reason.startsWith("HTTP status 400: xxx") && reason.size() < 400,
+             qPrintable(QString::number(reason.size())));
+}
+
+namespace {
+
+// A file system of 64 KB, mounted for the test (which needs root), that the test fills.
+class SmallDisk {
+public:
+    SmallDisk() {
+        if (::geteuid() != 0) {
+            m_problem = "mounting a small tmpfs needs root";
+        } else if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                           "size=64k,mode=0700") != 0) {
+            m_problem = QStringLiteral("cannot mount a tmpfs: %1").arg(std::strerror(errno));
+        }
+    }
+    ~SmallDisk() {
+        if (m_problem.isEmpty())
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    const QString& Problem() const { return m_problem; }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    // Takes every free byte.
+    void Fill() {
+        QFile filler(Path("filler"));
+        filler.open(QIODevice::Append);
+        const QByteArray block(512, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    void Free() { QFile::remove(Path("filler")); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_problem;
+};
+
+qsizetype WaitingLines(const QByteArray& text) {
+    qsizetype count = 0;
+    for (const QByteArray& line : text.split('\n'))
+        count += line.startsWith('-') ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+// A full disk under the queue file: the frames go on from memory and none is posted twice, not in
+// this session nor in the next, which starts all the same.
+void SidsCliTests::fullDiskKeepsForwardingWithoutPostingTwice() {
+    SmallDisk disk;
+    if (!disk.Problem().isEmpty())
+        QSKIP(qPrintable(disk.Problem()));
+    test::FakeInfluxServer server;
+    const QString path = disk.Path("queue");
+    QStringList said;
+    {
+        net::SidsForwarder forwarder(ForwarderSettings(server.Port(), path));
+        connect(&forwarder, &net::SidsForwarder::QueueFileProblem,
+                [&](const QString& text) { said << text; });
+        QString problem;
+        QVERIFY2(forwarder.Open(problem), qPrintable(problem));
+        // Some frames are in the file before the disk fills, the rest arrive after.
+        for (int i = 0; i < 100; ++i)
+            forwarder.Take(Telemetry(i), 1000 * i);
+        forwarder.Flush();
+        QCOMPARE(WaitingLines(FileText(path)), 100);
+        disk.Fill();
+        for (int i = 100; i < 400; ++i) {
+            forwarder.Take(Telemetry(i), 1000 * i);
+            if (i % 10 == 0)
+                forwarder.Flush();
+        }
+        forwarder.Flush();
+        QVERIFY(QTest::qWaitFor([&] { return forwarder.Waiting() == 0; }, 4 * Timeout));
+        QVERIFY(forwarder.QueueFileFailed());
+    }
+    QCOMPARE(server.Requests.size(), 400);
+    QCOMPARE(WaitingLines(FileText(path)), 0);  // none to post again
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains("No space left on device") && said[0].contains("from memory"),
+             qPrintable(said[0]));
+
+    // Frames left by a session, and the disk full when the next one starts.
+    disk.Free();
+    const net::SidsStation station{"99999", "home", "1N", "2E"};
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 5; ++i)
+        file.write("-" + net::SidsForm(station, Telemetry(500 + i), 1000 * i) + "\n");
+    file.close();
+    disk.Fill();
+    net::SidsForwarder next(ForwarderSettings(server.Port(), path));
+    QString problem;
+    QVERIFY2(next.Open(problem), qPrintable(problem));
+    QCOMPARE(next.LeftFromBefore(), 5);
+    next.Take(Telemetry(505), 5000);
+    next.Flush();
+    QVERIFY(QTest::qWaitFor([&] { return next.Waiting() == 0; }, Timeout));
+    QCOMPARE(server.Requests.size(), 406);
+    QCOMPARE(WaitingLines(FileText(path)), 0);
+}
+
+// A FIFO where the queue file belongs would hold the start until a writer came; it is not the
+// queue file, and stays as it is: the frames are received, recorded and forwarded from memory.
+void SidsCliTests::queueFileThatIsNoRegularFileIsLeftAlone() {
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/api/telemetry/").arg(server.Port()));
+    QVERIFY(QDir().mkpath(state.filePath("orvella")));
+    const QString fifo = state.filePath("orvella/" + QFileInfo(net::SidsQueuePath(url)).fileName());
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    SidsSession live(tnc.Source(), server.Port(), state.path(), {"--once"});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissCaptureOfBootCounters(1, 2));
+    QVERIFY(live.WaitForLines(2));
+    QVERIFY(QTest::qWaitFor([&] { return server.Requests.size() == 2; }, Timeout));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 1);
+    QVERIFY2(live.err.contains("is not a regular file; the frames are forwarded from memory"),
+             live.err.constData());
+    QVERIFY2(live.err.contains("2 frames forwarded"), live.err.constData());
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+}
+
+// The address may hold a password: the program that forwards must not show it on its command
+// line, which every user of the machine can read (ps).
+void SidsCliTests::passwordOfTheAddressStaysOffTheCommandLine() {
+    QTemporaryDir state;
+    test::FakeInfluxServer server;
+    server.Script = {Answer(-1)};  // holds the post, so that the process is there to look at
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    QProcess live;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", state.path());
+    live.setProcessEnvironment(environment);
+    live.start(ORVELLA_DECODE,
+               {"live", tnc.Source(), "--sids-url",
+                QStringLiteral("http://me:s3cret@127.0.0.1:%1/api/telemetry/").arg(server.Port()),
+                "--norad-id", "99999", "--station", "home", "--locator", "1,2"});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
+    QVERIFY(QTest::qWaitFor([&] { return server.Requests.size() == 1; }, Timeout));
+    QFile commandLineFile(QStringLiteral("/proc/%1/cmdline").arg(live.processId()));
+    QVERIFY(commandLineFile.open(QIODevice::ReadOnly));
+    const QByteArray commandLine = commandLineFile.readAll();
+    live.kill();
+    live.waitForFinished(Timeout);
+    QVERIFY2(commandLine.contains("orvella-decode-qt"), commandLine.constData());
+    QVERIFY2(commandLine.contains("--norad-id"), commandLine.constData());
+    QVERIFY2(!commandLine.contains("s3cret"), commandLine.constData());
+    QCOMPARE(server.Requests[0].Target, QByteArray("/api/telemetry/"));
 }
 
 QTEST_GUILESS_MAIN(SidsCliTests)
