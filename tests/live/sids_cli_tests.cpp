@@ -621,15 +621,29 @@ void SidsCliTests::fullDiskKeepsForwardingWithoutPostingTwice() {
         file.write("-" + net::SidsForm(station, Telemetry(500 + i), 1000 * i) + "\n");
     file.close();
     disk.Fill();
-    net::SidsForwarder next(ForwarderSettings(server.Port(), path));
+    auto settings = ForwarderSettings(server.Port(), path);
+    settings.FileRetryMs = 0;
+    net::SidsForwarder next(settings);
+    bool writableAgain = false;
+    connect(&next, &net::SidsForwarder::QueueFileWritable, [&] { writableAgain = true; });
     QString problem;
     QVERIFY2(next.Open(problem), qPrintable(problem));
     QCOMPARE(next.LeftFromBefore(), 5);
-    next.Take(Telemetry(505), 5000);
+    for (int i = 0; i < 50; ++i)  // more than the room left in the file's last page
+        next.Take(Telemetry(505 + i), 5000 + i);
     next.Flush();
+    QVERIFY(next.QueueFileFailed());
     QVERIFY(QTest::qWaitFor([&] { return next.Waiting() == 0; }, Timeout));
-    QCOMPARE(server.Requests.size(), 406);
+    QCOMPARE(server.Requests.size(), 455);
     QCOMPARE(WaitingLines(FileText(path)), 0);
+
+    // Once the disk has room again, the file takes the frames again.
+    disk.Free();
+    server.Script = {Answer(-1)};
+    next.Take(Telemetry(600), 6000);
+    next.Flush();
+    QVERIFY(writableAgain);
+    QCOMPARE(WaitingLines(FileText(path)), 1);
 }
 
 // A FIFO where the queue file belongs would hold the start until a writer came; it is not the
