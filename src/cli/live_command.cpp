@@ -405,6 +405,10 @@ public:
                              std::fprintf(m_err, "orvella-decode: recording to %s\n",
                                           path.toLocal8Bit().constData());
                          });
+        QObject::connect(&m_receiver, &live::LiveReceiver::NetworkNotice,
+                         [this](const QString& text) {
+                             std::fprintf(m_err, "orvella-decode: %s\n", text.toUtf8().constData());
+                         });
         QObject::connect(&m_receiver, &live::LiveReceiver::Finished, [this] {
             m_sourceEnded = true;
             FlushOutput();
@@ -541,6 +545,9 @@ private:
         }
         std::fprintf(m_err, "orvella-decode: %lld duplicates merged\n",
                      m_receiver.DuplicatesMerged());
+        const QString refused = m_receiver.NetworkRefusalsText();
+        if (!refused.isEmpty())
+            std::fprintf(m_err, "orvella-decode: %s\n", refused.toUtf8().constData());
     }
 
     // Lines that standard output's reader never got: said, and the run is no success.

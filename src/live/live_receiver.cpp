@@ -116,6 +116,7 @@ struct LiveReceiver::Impl {
 
     std::unique_ptr<MqttClient> network;
     NetworkDuplicates duplicates;
+    NetworkRefusals refusals;
     std::vector<std::uint8_t> networkFrame;  // of the message being handled, for the stations
     // Beside a network session's recording: slot;time;stations of each frame, written once no
     // more copies of it are taken, into the file beside the capture that holds the frame. With a
@@ -247,9 +248,15 @@ void LiveReceiver::Impl::StartNetwork() {
 void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_view payload) {
     if (finished)
         return;
-    auto frame = ParseNetworkFrame(topic, payload);
-    if (!frame)
+    RefusedMessage refused;
+    auto frame = ParseNetworkFrame(topic, payload, refused);
+    if (!frame) {
+        // The first of each kind is said at once; the others are counted for the summary.
+        const QString why = QString::fromStdString(refused.Why);
+        if (refusals.Add(std::move(refused)) && !destroying)
+            emit q.NetworkNotice(why + QStringLiteral(" (more of its kind are only counted)"));
         return;
+    }
     const std::string row =
         std::to_string(telemetryFrames + 1) + ";" +
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(frame->TimeMs), Qt::UTC)
@@ -620,6 +627,10 @@ std::vector<LiveReceiver::StationCount> LiveReceiver::StationCounts() const {
     for (const auto& count : m_impl->duplicates.Counts())
         counts.push_back({count.Station, count.First, count.Copies});
     return counts;
+}
+
+QString LiveReceiver::NetworkRefusalsText() const {
+    return QString::fromStdString(m_impl->refusals.Text());
 }
 
 long long LiveReceiver::DuplicatesMerged() const {

@@ -1,9 +1,12 @@
 #include "live/network_frames.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <algorithm>
 
+#include "app/exports.h"
 #include "decode/frame_bits.h"
 #include "input/kiss_reader.h"
 
@@ -11,52 +14,92 @@ namespace orvella::live {
 
 namespace {
 
-// The text of "key":"VALUE" in a flat JSON object of our own making (no escapes in its values).
-std::optional<std::string_view> TextOf(std::string_view json, std::string_view key) {
-    std::string quoted(1, '"');
-    quoted.append(key).append("\":\"");
-    const std::size_t at = json.find(quoted);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    const std::size_t from = at + quoted.size();
-    const std::size_t to = json.find('"', from);
-    if (to == std::string_view::npos)
-        return std::nullopt;
-    return json.substr(from, to - from);
-}
+// What each kind of refusal is called in the summary, in the order of Refusal.
+constexpr std::array<std::string_view, static_cast<std::size_t>(Refusal::Count)> RefusalNames = {
+    "not a JSON object",
+    "without a \"time\" and a \"frame\" text",
+};
 
 std::string PayloadOf(const std::vector<std::uint8_t>& kiss) {
     const std::size_t from = std::min(kiss.size(), input::PayloadOffset);
     return std::string(kiss.begin() + static_cast<std::ptrdiff_t>(from), kiss.end());
 }
 
+// Text from the network as it may be shown or written: escaped as a JSON string, and short.
+std::string Shown(std::string_view text) {
+    constexpr std::size_t Longest = 80;
+    std::string shown;
+    app::AppendJsonString(shown, text.substr(0, Longest));
+    if (text.size() > Longest)
+        shown.insert(shown.size() - 1, "...");
+    return shown;
+}
+
+std::optional<NetworkFrame> Refuse(RefusedMessage& refused, Refusal kind, std::string_view topic,
+                                   std::string_view why) {
+    refused.Kind = kind;
+    refused.Why = "a message on " + Shown(topic) + " refused: " + std::string(why);
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::string_view payload) {
-    if (!topic.ends_with("/frame"))
-        return std::nullopt;
-    topic.remove_suffix(6);
+std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::string_view payload,
+                                              RefusedMessage& refused) {
+    std::string_view levels = topic;
+    if (!levels.ends_with("/frame"))
+        return Refuse(refused, Refusal::Fields, topic, "not a frame's topic");
+    levels.remove_suffix(6);
     NetworkFrame frame;
-    frame.Station = std::string(topic.substr(topic.rfind('/') + 1));
-    const auto time = TextOf(payload, "time");
-    const auto hex = TextOf(payload, "frame");
-    if (!time || !hex || hex->empty() || hex->size() % 2 != 0 || frame.Station.empty())
-        return std::nullopt;
-    const QDateTime when = QDateTime::fromString(
-        QString::fromLatin1(time->data(), static_cast<qsizetype>(time->size())), Qt::ISODateWithMs);
+    frame.Station = std::string(levels.substr(levels.rfind('/') + 1));
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(
+        QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())), &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return Refuse(refused, Refusal::NotJson, topic, RefusalNames[0]);
+    const QJsonObject object = json.object();
+    const QJsonValue time = object.value(QLatin1String("time"));
+    const QJsonValue hexValue = object.value(QLatin1String("frame"));
+    if (!time.isString() || !hexValue.isString())
+        return Refuse(refused, Refusal::Fields, topic, RefusalNames[1]);
+    const QDateTime when = QDateTime::fromString(time.toString(), Qt::ISODateWithMs);
     if (!when.isValid() || when.toMSecsSinceEpoch() < 0)
-        return std::nullopt;
+        return Refuse(refused, Refusal::Fields, topic, "\"time\" is no time");
     frame.TimeMs = static_cast<std::uint64_t>(when.toMSecsSinceEpoch());
-    frame.Kiss.reserve(hex->size() / 2 + 1);
+    const QByteArray hex = hexValue.toString().toLatin1();
+    if (hex.isEmpty() || hex.size() % 2 != 0 || frame.Station.empty())
+        return Refuse(refused, Refusal::Fields, topic, "\"frame\" is not hex");
+    frame.Kiss.reserve(static_cast<std::size_t>(hex.size()) / 2 + 1);
     frame.Kiss.push_back(0);
-    for (std::size_t i = 0; i < hex->size(); i += 2) {
-        const int high = decode::HexDigitValue((*hex)[i]);
-        const int low = decode::HexDigitValue((*hex)[i + 1]);
+    for (qsizetype i = 0; i < hex.size(); i += 2) {
+        const int high = decode::HexDigitValue(hex[i]);
+        const int low = decode::HexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0)
-            return std::nullopt;
+            return Refuse(refused, Refusal::Fields, topic, "\"frame\" is not hex");
         frame.Kiss.push_back(static_cast<std::uint8_t>(high << 4 | low));
     }
     return frame;
+}
+
+bool NetworkRefusals::Add(RefusedMessage refused) {
+    ++m_total;
+    m_last = std::move(refused.Why);
+    return ++m_counts[static_cast<std::size_t>(refused.Kind)] == 1;
+}
+
+std::string NetworkRefusals::Text() const {
+    if (m_total == 0)
+        return {};
+    std::string text = std::to_string(m_total) + " network messages refused (";
+    const char* separator = "";
+    for (std::size_t kind = 0; kind < m_counts.size(); ++kind) {
+        if (m_counts[kind] == 0)
+            continue;
+        text.append(separator).append(std::to_string(m_counts[kind])).append(" ");
+        text.append(RefusalNames[kind]);
+        separator = ", ";
+    }
+    return text + "); the last: " + m_last;
 }
 
 bool NetworkDuplicates::TakeFirst(const std::vector<std::uint8_t>& kiss, const std::string& station,

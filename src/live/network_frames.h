@@ -3,6 +3,7 @@
 // frames with their time, and the copies of one frame that several stations heard merged into
 // one, attributed to the station that delivered it first.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,9 +21,33 @@ struct NetworkFrame {
     std::vector<std::uint8_t> Kiss;  // the KISS data frame: command byte 0, then the AX.25 frame
 };
 
-// The frame of a message on PREFIX/STATION/frame, or nothing for a message that is not one
-// (another topic, no JSON of ours, no time, hex that is not hex).
-std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::string_view payload);
+// Why a message of the network was not taken.
+enum class Refusal : std::uint8_t { NotJson, Fields, Count };
+
+// A message not taken: its kind, and a sentence that names it (its topic escaped).
+struct RefusedMessage {
+    Refusal Kind = Refusal::NotJson;
+    std::string Why;
+};
+
+// The frame of a message on PREFIX/STATION/frame, or nothing with the reason in refused.
+std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::string_view payload,
+                                              RefusedMessage& refused);
+
+// The messages refused in a session, counted by kind, the last one named.
+class NetworkRefusals {
+public:
+    // Counts refused; true for the first of its kind, which is worth saying at once.
+    bool Add(RefusedMessage refused);
+    long long Total() const { return m_total; }
+    // "3 network messages refused (2 not JSON, 1 without a time); the last: …"; empty for none.
+    std::string Text() const;
+
+private:
+    std::array<long long, static_cast<std::size_t>(Refusal::Count)> m_counts{};
+    long long m_total = 0;
+    std::string m_last;
+};
 
 // Copies of one frame: a payload that arrived within Window of the first copy is the same
 // frame heard by another station.

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -161,6 +162,23 @@ bool PublishFrames(const TestBroker& broker, const QString& station, const QList
     return pub.waitForFinished(Timeout) && pub.exitCode() == 0;
 }
 
+// One message as it is, on topic, sent with mosquitto_pub.
+bool PublishMessage(const TestBroker& broker, const QString& topic, const QByteArray& payload) {
+    QProcess pub;
+    pub.start("mosquitto_pub", broker.ClientArgs() + QStringList{"-q", "1", "-s", "-t", topic});
+    pub.write(payload);
+    pub.closeWriteChannel();
+    return pub.waitForFinished(Timeout) && pub.exitCode() == 0;
+}
+
+QByteArray FrameMessage(int boot, const QByteArray& time) {
+    const Bytes frame = Telemetry(boot);
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(frame.data()) + 1,
+                                      static_cast<qsizetype>(frame.size()) - 1)
+                               .toHex();
+    return "{\"time\": \"" + time + "\", \"frame\": \"" + hex + "\"}";
+}
+
 }  // namespace
 
 class MqttCliTests : public QObject {
@@ -186,6 +204,8 @@ private slots:
     void tlsBrokerIsTrustedThroughItsCa_data();
     void tlsBrokerIsTrustedThroughItsCa();
     void networkKeepsUpWithABurst();
+    void networkRefusesWhatIsNoFrameOfOurs_data();
+    void networkRefusesWhatIsNoFrameOfOurs();
 };
 
 void MqttCliTests::badAddressOrStationIsAUsageError_data() {
@@ -599,6 +619,57 @@ void MqttCliTests::networkKeepsUpWithABurst() {
     network.Signal(SIGTERM);
     QCOMPARE(network.Finish(), 0);
     QCOMPARE(Lines(network.out).size(), Frames);
+}
+
+void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs_data() {
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("refusal");  // empty: taken, as Python's json.dumps writes it
+    const QByteArray good = FrameMessage(1, FrameTime(1));
+    QTest::newRow("blanks after the colons") << "orvella/DL1ABC/frame" << good << "";
+    QTest::newRow("not JSON") << "orvella/DL1ABC/frame" << QByteArray("8296")
+                              << "not a JSON object";
+    QTest::newRow("no time") << "orvella/DL1ABC/frame" << QByteArray("{\"frame\":\"00\"}")
+                             << "without a \"time\"";
+}
+
+// A message that is no frame of ours is refused, said at once and counted in the summary; the
+// frames after it are shown and recorded, and every line is JSON.
+void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs() {
+    QFETCH(QString, topic);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, refusal);
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("network.kss");
+    Child network = Live({broker.Url(), "--record", recording});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QTest::qWait(200);  // the subscription
+    QVERIFY(PublishMessage(broker, topic, payload));
+    QVERIFY(PublishFrames(broker, "OK2XYZ", {2}));
+    const int frames = refusal.isEmpty() ? 2 : 1;
+    QVERIFY(network.WaitForLines(frames));
+    if (!refusal.isEmpty())
+        QVERIFY(network.WaitForError("refused"));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    const QList<QByteArray> lines = Lines(network.out);
+    QCOMPARE(lines.size(), frames);
+    for (const QByteArray& line : lines) {
+        QJsonParseError error;
+        QJsonDocument::fromJson(line, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+    }
+    QCOMPARE(Lines(Jsonl(recording)).size(), frames);
+    if (refusal.isEmpty()) {
+        QVERIFY2(!network.err.contains("refused"), network.err.constData());
+        return;
+    }
+    // Said at once, and in the summary by kind with the last one named.
+    const QByteArray said = "a message on \"" + topic.toUtf8() + "\" refused: ";
+    QVERIFY2(network.err.contains(said + refusal.toUtf8()), network.err.constData());
+    QVERIFY(network.err.contains("1 network messages refused (1 "));
 }
 
 QTEST_GUILESS_MAIN(MqttCliTests)
