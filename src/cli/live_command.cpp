@@ -422,8 +422,11 @@ public:
             app::AppendJsonLine(*lines, number, frame);
             // A frame from the station network names the station that delivered it first.
             const auto stations = m_receiver.FrameStations();
-            if (!stations.empty())
-                lines->insert(lineStart + 1, "\"station\":\"" + stations.front() + "\",");
+            if (!stations.empty()) {
+                std::string station = "\"station\":";
+                app::AppendJsonString(station, stations.front());
+                lines->insert(lineStart + 1, station + ",");
+            }
             // A long burst goes out in pieces that stay in the processor's cache. A reader on
             // another core takes them as they come, so another piece is offered even while the
             // pipe was full a moment ago: waiting for the loop to say it has room would let a

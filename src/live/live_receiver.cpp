@@ -59,6 +59,17 @@ QString Lowered(QString text) {
     return text;
 }
 
+// A field of the stations file as it is, or quoted when it holds the separator, a quote or a
+// line end; the names of the network are checked, but the file is never left to their rule.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(";\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted.append(c == '"' ? 2 : 1, c);
+    return quoted + '"';
+}
+
 }  // namespace
 
 struct LiveReceiver::Impl {
@@ -76,7 +87,7 @@ struct LiveReceiver::Impl {
     void Connect();
     void OpenSerial();
     void StartNetwork();
-    void OnNetworkMessage(std::string_view topic, std::string_view payload);
+    void OnNetworkMessage(std::string_view topic, std::string_view payload, bool retained);
     void WriteStationsRow(const std::string& row, const std::vector<std::string>& stations);
     void OnConnected();
     void LoseConnection(const QString& reason);
@@ -239,17 +250,19 @@ void LiveReceiver::Impl::StartNetwork() {
             [this](const std::string& row, const std::vector<std::string>& stations) {
                 WriteStationsRow(row, stations);
             });
-    network->Subscribe(filter, [this](std::string_view topic, std::string_view payload) {
-        OnNetworkMessage(topic, payload);
-    });
+    network->Subscribe(filter,
+                       [this](std::string_view topic, std::string_view payload, bool retained) {
+                           OnNetworkMessage(topic, payload, retained);
+                       });
     network->Start();
 }
 
-void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_view payload) {
+void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_view payload,
+                                          bool retained) {
     if (finished)
         return;
     RefusedMessage refused;
-    auto frame = ParseNetworkFrame(topic, payload, refused);
+    auto frame = ParseNetworkFrame(topic, payload, retained, refused);
     if (!frame) {
         // The first of each kind is said at once; the others are counted for the summary.
         const QString why = QString::fromStdString(refused.Why);
@@ -303,10 +316,10 @@ void LiveReceiver::Impl::WriteStationsRow(const std::string& row,
         if (!exists)
             *stationsCsv << "slot;time;stations\n";
     }
-    *stationsCsv << row << ';';
+    std::string names;
     for (std::size_t i = 0; i < stations.size(); ++i)
-        *stationsCsv << (i > 0 ? "," : "") << stations[i];
-    *stationsCsv << '\n';
+        names.append(i > 0 ? "," : "").append(stations[i]);
+    *stationsCsv << row << ';' << CsvField(names) << '\n';
     stationsCsv->flush();
 }
 

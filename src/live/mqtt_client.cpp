@@ -214,7 +214,8 @@ void MqttClient::Impl::CreateClient() {
         const auto* payload = static_cast<const char*>(message->payload);
         static_cast<Impl*>(self)->onMessage(
             message->topic,
-            std::string_view(payload, static_cast<std::size_t>(std::max(message->payloadlen, 0))));
+            std::string_view(payload, static_cast<std::size_t>(std::max(message->payloadlen, 0))),
+            message->retain);
     });
     mosquitto_log_callback_set(client, [](mosquitto*, void* self, int level, const char* text) {
         if (level == MOSQ_LOG_ERR)

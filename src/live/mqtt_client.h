@@ -55,7 +55,9 @@ public:
         std::string CaFile;
     };
 
-    using MessageHandler = std::function<void(std::string_view topic, std::string_view payload)>;
+    // retained: a message the broker kept, handed over because we subscribed.
+    using MessageHandler =
+        std::function<void(std::string_view topic, std::string_view payload, bool retained)>;
 
     // report gets each status message ("connected", "cannot connect: …, retrying in 2 s").
     MqttClient(Options options, std::function<void(const std::string&)> report);

@@ -3,11 +3,15 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QString>
+#include <QTimeZone>
 #include <algorithm>
 
 #include "app/exports.h"
+#include "app/station_place.h"
 #include "decode/frame_bits.h"
+#include "input/kiss_deframer.h"
 #include "input/kiss_reader.h"
 
 namespace orvella::live {
@@ -18,7 +22,17 @@ namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Refusal::Count)> RefusalNames = {
     "not a JSON object",
     "without a \"time\" and a \"frame\" text",
+    "with a station name that is not letters, digits, '-' and '_'",
+    "longer than a frame can be",
+    "without a UTC time in ISO 8601",
+    "retained",
 };
+
+static_assert(MaxMessageBytes == 2 * input::MaxKissFrameLength + 1024);
+
+std::string Name(Refusal refusal) {
+    return std::string(RefusalNames[static_cast<std::size_t>(refusal)]);
+}
 
 std::string PayloadOf(const std::vector<std::uint8_t>& kiss) {
     const std::size_t from = std::min(kiss.size(), input::PayloadOffset);
@@ -44,30 +58,63 @@ std::optional<NetworkFrame> Refuse(RefusedMessage& refused, Refusal kind, std::s
 
 }  // namespace
 
+std::optional<std::uint64_t> ParseNetworkTime(std::string_view text) {
+    // YYYY-MM-DDTHH:MM:SS, then .F (1 to 9 digits, read to the ms), then Z or +00:00.
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?(?:Z|\\+00:00)$"));
+    const QRegularExpressionMatch match =
+        form.match(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto number = [&](int group) { return match.capturedView(group).toInt(); };
+    const QString fraction = match.captured(7).leftJustified(3, QLatin1Char('0')).left(3);
+    const QDate date(number(1), number(2), number(3));
+    const QTime time(number(4), number(5), number(6), fraction.toInt());
+    // An invalid time of day would be taken as midnight.
+    const QDateTime when(date, time, QTimeZone::utc());
+    if (!time.isValid() || !when.isValid() || when.toMSecsSinceEpoch() < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(when.toMSecsSinceEpoch());
+}
+
 std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::string_view payload,
-                                              RefusedMessage& refused) {
+                                              bool retained, RefusedMessage& refused) {
     std::string_view levels = topic;
     if (!levels.ends_with("/frame"))
         return Refuse(refused, Refusal::Fields, topic, "not a frame's topic");
     levels.remove_suffix(6);
     NetworkFrame frame;
     frame.Station = std::string(levels.substr(levels.rfind('/') + 1));
+    if (!app::IsStationName(frame.Station))
+        return Refuse(refused, Refusal::Station, topic, Name(Refusal::Station));
+    if (retained)
+        return Refuse(refused, Refusal::Retained, topic,
+                      "retained: a frame of the past, which the broker hands every new "
+                      "subscriber");
+    // Checked before anything is made of it: a peer's message may be of any size.
+    if (payload.size() > MaxMessageBytes)
+        return Refuse(refused, Refusal::TooLong, topic,
+                      std::to_string(payload.size()) + " bytes, longer than a frame can be");
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(
         QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())), &error);
     if (error.error != QJsonParseError::NoError || !json.isObject())
-        return Refuse(refused, Refusal::NotJson, topic, RefusalNames[0]);
+        return Refuse(refused, Refusal::NotJson, topic, Name(Refusal::NotJson));
     const QJsonObject object = json.object();
     const QJsonValue time = object.value(QLatin1String("time"));
     const QJsonValue hexValue = object.value(QLatin1String("frame"));
     if (!time.isString() || !hexValue.isString())
-        return Refuse(refused, Refusal::Fields, topic, RefusalNames[1]);
-    const QDateTime when = QDateTime::fromString(time.toString(), Qt::ISODateWithMs);
-    if (!when.isValid() || when.toMSecsSinceEpoch() < 0)
-        return Refuse(refused, Refusal::Fields, topic, "\"time\" is no time");
-    frame.TimeMs = static_cast<std::uint64_t>(when.toMSecsSinceEpoch());
+        return Refuse(refused, Refusal::Fields, topic, Name(Refusal::Fields));
+    const QByteArray timeText = time.toString().toLatin1();
+    const auto timeMs = ParseNetworkTime(std::string_view(timeText.data(), timeText.size()));
+    if (!timeMs)
+        return Refuse(refused, Refusal::Time, topic,
+                      "the time " + Shown(timeText.toStdString()) + " is not UTC in ISO 8601");
+    frame.TimeMs = *timeMs;
     const QByteArray hex = hexValue.toString().toLatin1();
-    if (hex.isEmpty() || hex.size() % 2 != 0 || frame.Station.empty())
+    if (static_cast<std::size_t>(hex.size()) > 2 * (input::MaxKissFrameLength - 1))
+        return Refuse(refused, Refusal::TooLong, topic, "a frame longer than a frame can be");
+    if (hex.isEmpty() || hex.size() % 2 != 0)
         return Refuse(refused, Refusal::Fields, topic, "\"frame\" is not hex");
     frame.Kiss.reserve(static_cast<std::size_t>(hex.size()) / 2 + 1);
     frame.Kiss.push_back(0);

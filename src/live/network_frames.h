@@ -22,7 +22,11 @@ struct NetworkFrame {
 };
 
 // Why a message of the network was not taken.
-enum class Refusal : std::uint8_t { NotJson, Fields, Count };
+enum class Refusal : std::uint8_t { NotJson, Fields, Station, TooLong, Time, Retained, Count };
+
+// The longest message taken: a frame as long as the TNC's path takes (a KISS frame of
+// input::MaxKissFrameLength) in hex, with room for its time, station and blanks.
+inline constexpr std::size_t MaxMessageBytes = 2 * 65536 + 1024;
 
 // A message not taken: its kind, and a sentence that names it (its topic escaped).
 struct RefusedMessage {
@@ -30,9 +34,17 @@ struct RefusedMessage {
     std::string Why;
 };
 
-// The frame of a message on PREFIX/STATION/frame, or nothing with the reason in refused.
+// The frame of a message on PREFIX/STATION/frame, or nothing with the reason in refused. The
+// station's name follows the rule of --station; the time is UTC in ISO 8601
+// ("2021-03-18T10:21:41.042Z", "+00:00" for "Z", fractions of a second optional); the frame is
+// no longer than the TNC's path takes. A retained message is a frame of the past that the broker
+// hands every new subscriber again: it is refused too.
 std::optional<NetworkFrame> ParseNetworkFrame(std::string_view topic, std::string_view payload,
-                                              RefusedMessage& refused);
+                                              bool retained, RefusedMessage& refused);
+
+// The time of "2021-03-18T10:21:41.042Z" in ms since 1970; nothing for a time with another
+// offset or none, or not written as ISO 8601 has it.
+std::optional<std::uint64_t> ParseNetworkTime(std::string_view text);
 
 // The messages refused in a session, counted by kind, the last one named.
 class NetworkRefusals {

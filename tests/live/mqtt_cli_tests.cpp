@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,6 +18,7 @@
 #include <QTimeZone>
 #include <functional>
 
+#include "app/exports.h"
 #include "input/kiss_deframer.h"
 #include "input/kiss_reader.h"
 
@@ -163,9 +165,11 @@ bool PublishFrames(const TestBroker& broker, const QString& station, const QList
 }
 
 // One message as it is, on topic, sent with mosquitto_pub.
-bool PublishMessage(const TestBroker& broker, const QString& topic, const QByteArray& payload) {
+bool PublishMessage(const TestBroker& broker, const QString& topic, const QByteArray& payload,
+                    const QStringList& options = {}) {
     QProcess pub;
-    pub.start("mosquitto_pub", broker.ClientArgs() + QStringList{"-q", "1", "-s", "-t", topic});
+    pub.start("mosquitto_pub",
+              broker.ClientArgs() + options + QStringList{"-q", "1", "-s", "-t", topic});
     pub.write(payload);
     pub.closeWriteChannel();
     return pub.waitForFinished(Timeout) && pub.exitCode() == 0;
@@ -624,13 +628,25 @@ void MqttCliTests::networkKeepsUpWithABurst() {
 void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("retained");    // kept by the broker, sent before the session starts
     QTest::addColumn<QString>("refusal");  // empty: taken, as Python's json.dumps writes it
     const QByteArray good = FrameMessage(1, FrameTime(1));
-    QTest::newRow("blanks after the colons") << "orvella/DL1ABC/frame" << good << "";
-    QTest::newRow("not JSON") << "orvella/DL1ABC/frame" << QByteArray("8296")
+    QTest::newRow("blanks after the colons") << "orvella/DL1ABC/frame" << good << false << "";
+    QTest::newRow("not JSON") << "orvella/DL1ABC/frame" << QByteArray("8296") << false
                               << "not a JSON object";
-    QTest::newRow("no time") << "orvella/DL1ABC/frame" << QByteArray("{\"frame\":\"00\"}")
+    QTest::newRow("no time") << "orvella/DL1ABC/frame" << QByteArray("{\"frame\":\"00\"}") << false
                              << "without a \"time\"";
+    QTest::newRow("a quote in the station")
+        << "orvella/evil\"x/frame" << good << false << "station name";
+    QTest::newRow("separators in the station")
+        << "orvella/x,y;z/frame" << good << false << "station name";
+    QTest::newRow("200 kB") << "orvella/DL1ABC/frame" << good + QByteArray(200000, ' ') << false
+                            << "longer than a frame can be";
+    QTest::newRow("2 MB of junk, retained")
+        << "orvella/DL1ABC/frame" << QByteArray(2000000, 'x') << true << "retained";
+    QTest::newRow("a time without its zone")
+        << "orvella/DL1ABC/frame" << FrameMessage(1, "2026-12-14T01:00:00.000") << false
+        << "not UTC in ISO 8601";
 }
 
 // A message that is no frame of ours is refused, said at once and counted in the summary; the
@@ -638,15 +654,19 @@ void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs_data() {
 void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs() {
     QFETCH(QString, topic);
     QFETCH(QByteArray, payload);
+    QFETCH(bool, retained);
     QFETCH(QString, refusal);
     TestBroker broker;
     QVERIFY(broker.Start());
+    if (retained)
+        QVERIFY(PublishMessage(broker, topic, payload, {"-r"}));
     QTemporaryDir dir;
     const QString recording = dir.filePath("network.kss");
     Child network = Live({broker.Url(), "--record", recording});
     QVERIFY(network.WaitForError("connected to mqtt://"));
     QTest::qWait(200);  // the subscription
-    QVERIFY(PublishMessage(broker, topic, payload));
+    if (!retained)
+        QVERIFY(PublishMessage(broker, topic, payload));
     QVERIFY(PublishFrames(broker, "OK2XYZ", {2}));
     const int frames = refusal.isEmpty() ? 2 : 1;
     QVERIFY(network.WaitForLines(frames));
@@ -662,13 +682,19 @@ void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs() {
         QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
     }
     QCOMPARE(Lines(Jsonl(recording)).size(), frames);
+    QVERIFY(QFileInfo(recording).size() < 10000);
+    for (const QByteArray& row : FileLines(dir.filePath("network.stations.csv")))
+        QCOMPARE(row.count(';'), 2);
     if (refusal.isEmpty()) {
         QVERIFY2(!network.err.contains("refused"), network.err.constData());
         return;
     }
     // Said at once, and in the summary by kind with the last one named.
-    const QByteArray said = "a message on \"" + topic.toUtf8() + "\" refused: ";
-    QVERIFY2(network.err.contains(said + refusal.toUtf8()), network.err.constData());
+    std::string said = "a message on ";
+    app::AppendJsonString(said, topic.toStdString());
+    said += " refused: ";
+    QVERIFY2(network.err.contains(QByteArray::fromStdString(said)), network.err.constData());
+    QVERIFY(network.err.contains(refusal.toUtf8()));
     QVERIFY(network.err.contains("1 network messages refused (1 "));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "app/exports.h"
 #include "live/network_frames.h"
 
 #include "test_support.h"
@@ -39,62 +40,96 @@ private slots:
 void NetworkFramesTests::messagesAreReadOrRefusedSayingWhy_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("retained");
     QTest::addColumn<QString>("refusal");  // empty: read
     const QByteArray time = "2021-03-18T10:21:01.042Z";
     const QByteArray hex = FrameHex();
     const QString topic = "orvella/DL1ABC/frame";
-    QTest::newRow("ours") << topic << Message(time, hex) << "";
+    QTest::newRow("ours") << topic << Message(time, hex) << false << "";
     QTest::newRow("blanks after the colons")
         << topic
         << "{\"station\": \"DL1ABC\", \"time\": \"" + time + "\", \"frame\": \"" + hex + "\"}"
-        << "";
+        << false << "";
     QTest::newRow("fields in another order")
-        << topic << "{\"frame\":\"" + hex + "\",\"time\":\"" + time + "\"}"
-        << "";
+        << topic << "{\"frame\":\"" + hex + "\",\"time\":\"" + time + "\"}" << false << "";
     QTest::newRow("escaped solidus in a text")
-        << topic << "{\"time\":\"" + time + "\",\"frame\":\"" + hex + "\",\"x\":\"a\\/b\"}"
+        << topic << "{\"time\":\"" + time + "\",\"frame\":\"" + hex + "\",\"x\":\"a\\/b\"}" << false
         << "";
-    QTest::newRow("not JSON") << topic << QByteArray("frame 8296") << "not a JSON object";
+    QTest::newRow("not JSON") << topic << QByteArray("frame 8296") << false << "not a JSON object";
     QTest::newRow("JSON cut short")
-        << topic << Message(time, hex).chopped(2) << "not a JSON object";
-    QTest::newRow("an array") << topic << "[" + Message(time, hex) + "]"
+        << topic << Message(time, hex).chopped(2) << false << "not a JSON object";
+    QTest::newRow("an array") << topic << "[" + Message(time, hex) + "]" << false
                               << "not a JSON object";
-    QTest::newRow("no time") << topic << "{\"frame\":\"" + hex + "\"}"
-                             << "\"time\"";
-    QTest::newRow("time a number") << topic << "{\"time\":5,\"frame\":\"" + hex + "\"}"
-                                   << "\"time\"";
-    QTest::newRow("odd hex") << topic << Message(time, hex.chopped(1)) << "\"frame\" is not hex";
-    QTest::newRow("not hex") << topic << Message(time, "0G" + hex) << "\"frame\" is not hex";
+    QTest::newRow("no time") << topic << "{\"frame\":\"" + hex + "\"}" << false << "\"time\"";
+    QTest::newRow("time a number")
+        << topic << "{\"time\":5,\"frame\":\"" + hex + "\"}" << false << "\"time\"";
+    QTest::newRow("odd hex") << topic << Message(time, hex.chopped(1)) << false
+                             << "\"frame\" is not hex";
+    QTest::newRow("not hex") << topic << Message(time, "0G" + hex) << false
+                             << "\"frame\" is not hex";
+    // Station names follow the rule of --station: they go into lines, files and the window.
+    for (const char* station : {"evil\"x", "x,y;z", "DL1ABC P", "a\\b", "\u00e9t\u00e9"}) {
+        QTest::addRow("station %s", station)
+            << QStringLiteral("orvella/%1/frame").arg(QString::fromUtf8(station))
+            << Message(time, hex) << false << "station name";
+    }
+    // No longer than the TNC's path takes a frame: 64 KiB with the KISS command byte.
+    const QByteArray longest(2 * 65535, 'A');
+    QTest::newRow("the longest frame") << topic << Message(time, longest) << false << "";
+    QTest::newRow("a byte longer")
+        << topic << Message(time, longest + "AA") << false << "longer than a frame can be";
+    QTest::newRow("a long message")
+        << topic << Message(time, hex) + QByteArray(200000, ' ') << false << "200" /* bytes */;
+    QTest::newRow("retained") << topic << Message(time, hex) << true << "retained";
+    // Times are UTC and ISO 8601, strictly.
+    const QList<std::pair<const char*, const char*>> times = {
+        {"2021-03-18T10:21:01.042+00:00", ""},
+        {"2021-03-18T10:21:01.042999+00:00", ""},
+        {"2021-03-18T10:21:01.042", "not UTC in ISO 8601"},
+        {"2021-03-18T12:21:01.042+02:00", "not UTC in ISO 8601"},
+        {"2021-03-18t10:21:01.042z", "not UTC in ISO 8601"},
+        {"2021?03-18T10", "not UTC in ISO 8601"},
+        {"2021-03-18T10:21:01.042Z ", "not UTC in ISO 8601"},
+        {"2021-03-18 10:21:01.042Z", "not UTC in ISO 8601"},
+        {"2021-02-30T10:21:01.042Z", "not UTC in ISO 8601"},
+        {"2021-03-18T24:21:01.042Z", "not UTC in ISO 8601"},
+        {"1969-12-31T23:59:59.000Z", "not UTC in ISO 8601"},
+        {"2021-03-18T10:21:01.Z", "not UTC in ISO 8601"},
+    };
+    for (const auto& [text, refusal] : times)
+        QTest::addRow("time %s", text) << topic << Message(text, hex) << false << refusal;
 }
 
 void NetworkFramesTests::messagesAreReadOrRefusedSayingWhy() {
     QFETCH(QString, topic);
     QFETCH(QByteArray, payload);
+    QFETCH(bool, retained);
     QFETCH(QString, refusal);
     live::RefusedMessage refused;
-    const auto frame = live::ParseNetworkFrame(topic.toStdString(), payload.toStdString(), refused);
+    const auto frame =
+        live::ParseNetworkFrame(topic.toStdString(), payload.toStdString(), retained, refused);
     if (refusal.isEmpty()) {
         QVERIFY2(frame.has_value(), refused.Why.c_str());
         QCOMPARE(frame->Station, std::string("DL1ABC"));
         QCOMPARE(frame->TimeMs, std::uint64_t{1616062861042});
-        QCOMPARE(frame->Kiss.size(), std::size_t{221});
         return;
     }
     QVERIFY(!frame);
     QVERIFY2(QString::fromStdString(refused.Why).contains(refusal), refused.Why.c_str());
-    // The message is named by its topic, escaped.
-    QVERIFY2(refused.Why.starts_with("a message on \"" + topic.toStdString() + "\" refused: "),
-             refused.Why.c_str());
+    // The message is named by its topic, escaped as a JSON string.
+    std::string named = "a message on ";
+    app::AppendJsonString(named, topic.toStdString());
+    QVERIFY2(refused.Why.starts_with(named + " refused: "), refused.Why.c_str());
 }
 
 void NetworkFramesTests::refusalsAreCountedByKindAndTheLastNamed() {
     live::NetworkRefusals refusals;
     QCOMPARE(refusals.Text(), std::string());
     live::RefusedMessage refused;
-    QVERIFY(!live::ParseNetworkFrame("o/A/frame", "x", refused));
+    QVERIFY(!live::ParseNetworkFrame("o/A/frame", "x", false, refused));
     QVERIFY(refusals.Add(refused));
     QVERIFY(!refusals.Add(refused));
-    QVERIFY(!live::ParseNetworkFrame("o/B/frame", "{\"time\":1}", refused));
+    QVERIFY(!live::ParseNetworkFrame("o/B/frame", "{\"time\":1}", false, refused));
     QVERIFY(refusals.Add(refused));
     QCOMPARE(refusals.Total(), 3);
     const std::string text = refusals.Text();
