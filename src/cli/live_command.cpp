@@ -548,9 +548,9 @@ private:
         }
         std::fprintf(m_err, "orvella-decode: %lld duplicates merged\n",
                      m_receiver.DuplicatesMerged());
-        const QString refused = m_receiver.NetworkRefusalsText();
-        if (!refused.isEmpty())
-            std::fprintf(m_err, "orvella-decode: %s\n", refused.toUtf8().constData());
+        const QString problems = m_receiver.NetworkProblemsText();
+        if (!problems.isEmpty())
+            std::fprintf(m_err, "orvella-decode: %s\n", problems.toUtf8().constData());
     }
 
     // Lines that standard output's reader never got: said, and the run is no success.

@@ -59,6 +59,15 @@ QString Lowered(QString text) {
     return text;
 }
 
+// "12 frames left the window that merges copies early: …", once the window was full.
+std::string MergingWindowText(const NetworkDuplicates& duplicates) {
+    const auto& bounds = duplicates.Bounds();
+    return std::to_string(duplicates.SettledEarly()) +
+           " frames left the window that merges copies before their 10 minutes (it holds " +
+           std::to_string(bounds.Frames) + " frames, " + std::to_string(bounds.Bytes >> 20) +
+           " MB): a later copy of one of them is shown and recorded again";
+}
+
 // A field of the stations file as it is, or quoted when it holds the separator, a quote or a
 // line end; the names of the network are checked, but the file is never left to their rule.
 std::string CsvField(const std::string& text) {
@@ -275,9 +284,14 @@ void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_vi
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(frame->TimeMs), Qt::UTC)
             .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
             .toStdString();
-    if (frame->Kiss.size() == input::TelemetryFrameLength &&
-        !duplicates.TakeFirst(frame->Kiss, frame->Station,
-                              static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()), row))
+    const long long settledEarly = duplicates.SettledEarly();
+    const bool first =
+        frame->Kiss.size() != input::TelemetryFrameLength ||
+        duplicates.TakeFirst(frame->Kiss, frame->Station,
+                             static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()), row);
+    if (settledEarly == 0 && duplicates.SettledEarly() > 0 && !destroying)
+        emit q.NetworkNotice(QString::fromStdString(MergingWindowText(duplicates)));
+    if (!first)
         return;
     std::uint8_t record[9] = {input::TimestampRecordKind};
     for (int i = 0; i < 8; ++i)
@@ -642,8 +656,11 @@ std::vector<LiveReceiver::StationCount> LiveReceiver::StationCounts() const {
     return counts;
 }
 
-QString LiveReceiver::NetworkRefusalsText() const {
-    return QString::fromStdString(m_impl->refusals.Text());
+QString LiveReceiver::NetworkProblemsText() const {
+    std::string text = m_impl->refusals.Text();
+    if (m_impl->duplicates.SettledEarly() > 0)
+        text += (text.empty() ? "" : "; ") + MergingWindowText(m_impl->duplicates);
+    return QString::fromStdString(text);
 }
 
 long long LiveReceiver::DuplicatesMerged() const {

@@ -115,9 +115,9 @@ public:
     };
     std::vector<StationCount> StationCounts() const;
     long long DuplicatesMerged() const;
-    // The network's messages that were refused, counted by kind, the last one named; empty while
-    // there are none.
-    QString NetworkRefusalsText() const;
+    // What went wrong with the network's messages: those refused, counted by kind, the last one
+    // named; frames that left the window merging copies early; empty while nothing did.
+    QString NetworkProblemsText() const;
     // Whether frames are being recorded (false without a recording, after it failed, and once
     // the receiver finished).
     bool IsRecording() const;

@@ -149,6 +149,15 @@ std::string NetworkRefusals::Text() const {
     return text + "); the last: " + m_last;
 }
 
+namespace {
+
+// A frame's entry beyond its payload, row and names: the hash table's node and bucket, the
+// vector and the strings' own parts, and its place in the order.
+constexpr std::size_t EntryBytes = 256;
+constexpr std::size_t NameBytes = 32;
+
+}  // namespace
+
 bool NetworkDuplicates::TakeFirst(const std::vector<std::uint8_t>& kiss, const std::string& station,
                                   std::uint64_t nowMs, std::string row) {
     Forget(nowMs);
@@ -157,14 +166,27 @@ bool NetworkDuplicates::TakeFirst(const std::vector<std::uint8_t>& kiss, const s
     if (found != m_seen.end()) {
         ++m_duplicates;
         ++CountOf(station).Copies;
-        auto& stations = found->second.Stations;
-        if (std::find(stations.begin(), stations.end(), station) == stations.end())
+        Seen& seen = found->second;
+        auto& stations = seen.Stations;
+        if (stations.size() < m_limits.StationsListed &&
+            std::find(stations.begin(), stations.end(), station) == stations.end()) {
             stations.push_back(station);
+            seen.Bytes += station.size() + NameBytes;
+            m_bytes += station.size() + NameBytes;
+        }
         return false;
     }
     ++CountOf(station).First;
-    m_order.emplace_back(nowMs, payload);
-    m_seen.emplace(std::move(payload), Seen{nowMs, {station}, std::move(row)});
+    const std::size_t bytes = payload.size() + row.size() + station.size() + EntryBytes + NameBytes;
+    while (!m_order.empty() &&
+           (m_seen.size() >= m_limits.Frames || m_bytes + bytes > m_limits.Bytes)) {
+        SettleOldest();
+        ++m_settledEarly;
+    }
+    const auto added = m_seen.emplace(std::move(payload), Seen{nowMs, {station}, std::move(row)});
+    added.first->second.Bytes = bytes;
+    m_bytes += bytes;
+    m_order.emplace_back(nowMs, &added.first->first);
     return true;
 }
 
@@ -174,23 +196,28 @@ std::vector<std::string> NetworkDuplicates::Stations(const std::vector<std::uint
 }
 
 NetworkDuplicates::StationCount& NetworkDuplicates::CountOf(const std::string& station) {
-    const auto found =
-        std::find_if(m_counts.begin(), m_counts.end(),
-                     [&](const StationCount& count) { return count.Station == station; });
-    if (found != m_counts.end())
-        return *found;
+    const auto found = m_countAt.find(station);
+    if (found != m_countAt.end())
+        return m_counts[found->second];
+    if (m_counts.size() >= m_limits.StationsCounted && station != OtherStations)
+        return CountOf(OtherStations);
+    m_countAt.emplace(station, m_counts.size());
     m_counts.push_back({station});
     return m_counts.back();
 }
 
+void NetworkDuplicates::SettleOldest() {
+    const auto found = m_seen.find(*m_order.front().second);
+    m_order.pop_front();
+    if (m_settled)
+        m_settled(found->second.Row, found->second.Stations);
+    m_bytes -= found->second.Bytes;
+    m_seen.erase(found);
+}
+
 void NetworkDuplicates::Forget(std::uint64_t nowMs) {
-    while (!m_order.empty() && m_order.front().first + WindowMs < nowMs) {
-        const auto found = m_seen.find(m_order.front().second);
-        if (m_settled)
-            m_settled(found->second.Row, found->second.Stations);
-        m_seen.erase(found);
-        m_order.pop_front();
-    }
+    while (!m_order.empty() && m_order.front().first + WindowMs < nowMs)
+        SettleOldest();
 }
 
 void NetworkDuplicates::Close() {

@@ -66,8 +66,8 @@ QString LiveStatusText(const LiveStatus& status) {
         text += QStringLiteral("; ") + status.Forwarding;
     if (!status.Stale.isEmpty())
         text += QStringLiteral("; STALE: ") + status.Stale;
-    if (!status.Refused.isEmpty())
-        text += QStringLiteral("; ") + status.Refused;
+    if (!status.Network.isEmpty())
+        text += QStringLiteral("; ") + status.Network;
     return text;
 }
 
@@ -471,7 +471,7 @@ LiveStatus LiveSession::CurrentStatus() const {
     status.CanReconnect = m_receiver->CanReconnectNow();
     if (m_fromNetwork) {
         status.Stations = StationsOf(m_views.HScroll1.value());
-        status.Refused = m_receiver->NetworkRefusalsText();
+        status.Network = m_receiver->NetworkProblemsText();
     }
     if (m_stale) {
         status.Stale = StaleReason();

@@ -35,6 +35,9 @@ private slots:
     void messagesAreReadOrRefusedSayingWhy_data();
     void messagesAreReadOrRefusedSayingWhy();
     void refusalsAreCountedByKindAndTheLastNamed();
+    void mergingWindowStaysWithinItsBounds_data();
+    void mergingWindowStaysWithinItsBounds();
+    void stationsBeyondTheBoundAreCountedTogether();
 };
 
 void NetworkFramesTests::messagesAreReadOrRefusedSayingWhy_data() {
@@ -137,6 +140,78 @@ void NetworkFramesTests::refusalsAreCountedByKindAndTheLastNamed() {
     QVERIFY2(text.ends_with("the last: a message on \"o/B/frame\" refused: without a \"time\" and "
                             "a \"frame\" text"),
              text.c_str());
+}
+
+namespace {
+
+// A telemetry frame's KISS bytes with number in its payload.
+std::vector<std::uint8_t> Distinct(std::uint32_t number) {
+    std::vector<std::uint8_t> kiss(221, 0);
+    for (int i = 0; i < 4; ++i)
+        kiss[30 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(number >> (8 * i));
+    return kiss;
+}
+
+}  // namespace
+
+void NetworkFramesTests::mergingWindowStaysWithinItsBounds_data() {
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("limitFrames");
+    QTest::addColumn<int>("limitBytes");
+    const live::NetworkDuplicates::Limits defaults;
+    QTest::newRow("the program's bounds, by count")
+        << 250000 << static_cast<int>(defaults.Frames) << static_cast<int>(defaults.Bytes);
+    QTest::newRow("by count") << 10 << 3 << (1 << 20);
+    QTest::newRow("by memory") << 100 << 1000 << 20000;
+}
+
+// Distinct frames within 10 minutes fill the window only up to its bounds: the oldest frames are
+// settled early, in order, and a later copy of one is a frame of its own again.
+void NetworkFramesTests::mergingWindowStaysWithinItsBounds() {
+    QFETCH(int, frames);
+    QFETCH(int, limitFrames);
+    QFETCH(int, limitBytes);
+    live::NetworkDuplicates::Limits limits;
+    limits.Frames = static_cast<std::size_t>(limitFrames);
+    limits.Bytes = static_cast<std::size_t>(limitBytes);
+    live::NetworkDuplicates duplicates(limits);
+    std::vector<std::string> settled;
+    duplicates.OnSettled(
+        [&](const std::string& row, const std::vector<std::string>&) { settled.push_back(row); });
+    std::size_t mostBytes = 0;
+    for (int i = 0; i < frames; ++i) {
+        QVERIFY(duplicates.TakeFirst(Distinct(static_cast<std::uint32_t>(i)), "DL1ABC", 1000,
+                                     std::to_string(i)));
+        mostBytes = std::max(mostBytes, duplicates.Bytes());
+    }
+    QVERIFY(duplicates.Frames() <= limits.Frames);
+    QVERIFY(mostBytes <= limits.Bytes);
+    QCOMPARE(duplicates.SettledEarly(), static_cast<long long>(settled.size()));
+    QCOMPARE(static_cast<std::size_t>(frames), settled.size() + duplicates.Frames());
+    QCOMPARE(settled.front(), std::string("0"));
+    QCOMPARE(settled.back(), std::to_string(settled.size() - 1));
+    // The newest frame still merges its copies; the first one is shown again.
+    QVERIFY(
+        !duplicates.TakeFirst(Distinct(static_cast<std::uint32_t>(frames - 1)), "OK2XYZ", 1000));
+    QVERIFY(duplicates.TakeFirst(Distinct(0), "OK2XYZ", 1000));
+}
+
+void NetworkFramesTests::stationsBeyondTheBoundAreCountedTogether() {
+    live::NetworkDuplicates::Limits limits;
+    limits.StationsCounted = 3;
+    limits.StationsListed = 2;
+    live::NetworkDuplicates duplicates(limits);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        duplicates.TakeFirst(Distinct(i), std::string(1, static_cast<char>('A' + i)), 1000);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        duplicates.TakeFirst(Distinct(0), std::string(1, static_cast<char>('A' + i)), 1000);
+    const auto& counts = duplicates.Counts();
+    QCOMPARE(counts.size(), std::size_t{4});
+    QCOMPARE(counts[3].Station, std::string(live::NetworkDuplicates::OtherStations));
+    QCOMPARE(counts[3].First, 2);
+    QCOMPARE(counts[3].Copies, 2);
+    QCOMPARE(counts[0].Copies, 1);
+    QCOMPARE(duplicates.Stations(Distinct(0)), (std::vector<std::string>{"A", "B"}));
 }
 
 QTEST_GUILESS_MAIN(NetworkFramesTests)
