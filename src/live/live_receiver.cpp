@@ -4,8 +4,11 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QSysInfo>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -57,6 +60,22 @@ QString Lowered(QString text) {
     if (!text.isEmpty())
         text[0] = text[0].toLower();
     return text;
+}
+
+// The network subscriber's client identifier, the same whenever the same program subscribes to
+// the same network for the same recording on this machine, so that the broker keeps its session
+// while it is away: MQTT_CLIENT_ID when set (two subscribers must not share one), else
+// "orvella-" and 15 hex digits of a hash of those.
+std::string SubscriberClientId(const QString& url, const QString& recording) {
+    const QByteArray given = qgetenv("MQTT_CLIENT_ID");
+    if (!given.isEmpty())
+        return given.toStdString();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& part :
+         {QCoreApplication::applicationName(), QSysInfo::machineHostName(),
+          qEnvironmentVariable("MQTT_USERNAME"), url, QFileInfo(recording).absoluteFilePath()})
+        hash.addData((part + QChar(0)).toUtf8());
+    return "orvella-" + hash.result().toHex().left(15).toStdString();
 }
 
 // "12 frames left the window that merges copies early: …", once the window was full.
@@ -137,6 +156,8 @@ struct LiveReceiver::Impl {
     std::unique_ptr<MqttClient> network;
     NetworkDuplicates duplicates;
     NetworkRefusals refusals;
+    QString framesMayBeMissing;  // when and why, the last time
+    QString recordingFolder;
     std::vector<std::uint8_t> networkFrame;  // of the message being handled, for the stations
     // Beside a network session's recording: slot;time;stations of each frame, written once no
     // more copies of it are taken, into the file beside the capture that holds the frame. With a
@@ -237,6 +258,8 @@ void LiveReceiver::Impl::StartNetwork() {
         options.UserName = user;
     if (const char* password = std::getenv("MQTT_PASSWORD"))
         options.Password = password;
+    options.ClientId = SubscriberClientId(
+        source.url, recordingPath.isEmpty() && series ? recordingFolder : recordingPath);
     const std::string filter = options.Address.Prefix + "/+/frame";
     network = std::make_unique<MqttClient>(std::move(options), [this](const std::string& text) {
         if (finished)
@@ -254,6 +277,13 @@ void LiveReceiver::Impl::StartNetwork() {
                     .arg(QString::fromStdString(why)));
         });
     }
+    network->SetGapHandler([this](const std::string& why) {
+        framesMayBeMissing = QDateTime::currentDateTimeUtc().toString(
+                                 QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC': ")) +
+                             QString::fromStdString(why);
+        if (!destroying)
+            emit q.NetworkNotice(framesMayBeMissing);
+    });
     if (!recordingPath.isEmpty() || series)
         duplicates.OnSettled(
             [this](const std::string& row, const std::vector<std::string>& stations) {
@@ -569,6 +599,7 @@ void LiveReceiver::Stop() {
 
 void LiveReceiver::SetRecordingFolder(const QString& folder, std::chrono::milliseconds splitPause) {
     m_impl->series.emplace(folder.toStdString(), splitPause);
+    m_impl->recordingFolder = folder;
 }
 
 void LiveReceiver::SetSingleConnection(bool single) {
@@ -660,6 +691,8 @@ QString LiveReceiver::NetworkProblemsText() const {
     std::string text = m_impl->refusals.Text();
     if (m_impl->duplicates.SettledEarly() > 0)
         text += (text.empty() ? "" : "; ") + MergingWindowText(m_impl->duplicates);
+    if (!m_impl->framesMayBeMissing.isEmpty())
+        text += (text.empty() ? "" : "; ") + m_impl->framesMayBeMissing.toStdString();
     return QString::fromStdString(text);
 }
 

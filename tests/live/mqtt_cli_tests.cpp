@@ -210,6 +210,8 @@ private slots:
     void networkKeepsUpWithABurst();
     void networkRefusesWhatIsNoFrameOfOurs_data();
     void networkRefusesWhatIsNoFrameOfOurs();
+    void networkGetsWhatWasSentWhileItsBrokerWasAway_data();
+    void networkGetsWhatWasSentWhileItsBrokerWasAway();
 };
 
 void MqttCliTests::badAddressOrStationIsAUsageError_data() {
@@ -605,9 +607,9 @@ void MqttCliTests::tlsBrokerIsTrustedThroughItsCa() {
     QCOMPARE(network.Finish(), 0);
 }
 
-// A burst from a station, as fast as the broker takes it: the subscriber misses none, with the
-// broker's default configuration (which holds a subscriber that acknowledges each message to 20
-// in flight and drops beyond 1000 queued).
+// A burst from a station, as fast as the broker takes it: the subscriber, which acknowledges each
+// message, misses none with the broker configured as the README advises (mosquitto's defaults
+// hold it to 20 messages in flight and drop beyond 1000 queued).
 void MqttCliTests::networkKeepsUpWithABurst() {
     TestBroker broker;
     QVERIFY(broker.Start());
@@ -696,6 +698,46 @@ void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs() {
     QVERIFY2(network.err.contains(QByteArray::fromStdString(said)), network.err.constData());
     QVERIFY(network.err.contains(refusal.toUtf8()));
     QVERIFY(network.err.contains("1 network messages refused (1 "));
+}
+
+void MqttCliTests::networkGetsWhatWasSentWhileItsBrokerWasAway_data() {
+    QTest::addColumn<bool>("sessionKept");
+    QTest::newRow("the broker kept the session") << true;
+    QTest::newRow("the broker lost its sessions") << false;
+}
+
+// The broker restarts during a pass and the stations send what they queued at once, while the
+// subscriber is held back: the broker keeps its session, so it gets every frame; a broker that
+// lost it leaves frames missing, which is said.
+void MqttCliTests::networkGetsWhatWasSentWhileItsBrokerWasAway() {
+    QFETCH(bool, sessionKept);
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("network.kss");
+    Child network = Live({broker.Url(), "--record", recording});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QTest::qWait(200);  // the subscription
+    QVERIFY(PublishFrames(broker, "DL1ABC", {1, 2, 3, 4, 5}));
+    QVERIFY(network.WaitForLines(5));
+    broker.Stop();
+    QVERIFY(network.WaitForError("retrying in"));
+    network.Signal(SIGSTOP);
+    if (!sessionKept)
+        QVERIFY(broker.ForgetSessions());
+    QVERIFY(broker.Start());
+    QVERIFY(PublishFrames(broker, "DL1ABC", {6, 7, 8, 9, 10}));
+    network.Signal(SIGCONT);
+    if (sessionKept)
+        QVERIFY2(network.WaitForLines(10), network.err.constData());
+    else
+        QVERIFY(network.WaitForError("may be missing"));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    const int frames = sessionKept ? 10 : 5;
+    QCOMPARE(Lines(network.out).size(), frames);
+    QCOMPARE(Lines(Jsonl(recording)).size(), frames);
+    QCOMPARE(network.err.contains("frames sent while it was away may be missing"), !sessionKept);
 }
 
 QTEST_GUILESS_MAIN(MqttCliTests)
