@@ -406,6 +406,10 @@ public:
                              std::fprintf(m_err, "orvella-decode: recording to %s\n",
                                           path.toLocal8Bit().constData());
                          });
+        QObject::connect(&m_receiver, &live::LiveReceiver::NetworkNotice,
+                         [this](const QString& text) {
+                             std::fprintf(m_err, "orvella-decode: %s\n", text.toUtf8().constData());
+                         });
         QObject::connect(&m_receiver, &live::LiveReceiver::Finished, [this] {
             m_sourceEnded = true;
             FlushOutput();
@@ -419,8 +423,11 @@ public:
             app::AppendJsonLine(*lines, number, frame);
             // A frame from the station network names the station that delivered it first.
             const auto stations = m_receiver.FrameStations();
-            if (!stations.empty())
-                lines->insert(lineStart + 1, "\"station\":\"" + stations.front() + "\",");
+            if (!stations.empty()) {
+                std::string station = "\"station\":";
+                app::AppendJsonString(station, stations.front());
+                lines->insert(lineStart + 1, station + ",");
+            }
             // A long burst goes out in pieces that stay in the processor's cache. A reader on
             // another core takes them as they come, so another piece is offered even while the
             // pipe was full a moment ago: waiting for the loop to say it has room would let a
@@ -542,6 +549,9 @@ private:
         }
         std::fprintf(m_err, "orvella-decode: %lld duplicates merged\n",
                      m_receiver.DuplicatesMerged());
+        const QString problems = m_receiver.NetworkProblemsText();
+        if (!problems.isEmpty())
+            std::fprintf(m_err, "orvella-decode: %s\n", problems.toUtf8().constData());
     }
 
     // Lines that standard output's reader never got: said, and the run is no success.

@@ -4,8 +4,11 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QSysInfo>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -59,6 +62,42 @@ QString Lowered(QString text) {
     return text;
 }
 
+// The network subscriber's client identifier, the same whenever the same program subscribes to
+// the same network for the same recording on this machine, so that the broker keeps its session
+// while it is away: MQTT_CLIENT_ID when set (two subscribers must not share one), else
+// "orvella-" and 15 hex digits of a hash of those.
+std::string SubscriberClientId(const QString& url, const QString& recording) {
+    const QByteArray given = qgetenv("MQTT_CLIENT_ID");
+    if (!given.isEmpty())
+        return given.toStdString();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& part :
+         {QCoreApplication::applicationName(), QSysInfo::machineHostName(),
+          qEnvironmentVariable("MQTT_USERNAME"), url, QFileInfo(recording).absoluteFilePath()})
+        hash.addData((part + QChar(0)).toUtf8());
+    return "orvella-" + hash.result().toHex().left(15).toStdString();
+}
+
+// "12 frames left the window that merges copies early: …", once the window was full.
+std::string MergingWindowText(const NetworkDuplicates& duplicates) {
+    const auto& bounds = duplicates.Bounds();
+    return std::to_string(duplicates.SettledEarly()) +
+           " frames left the window that merges copies before their 10 minutes (it holds " +
+           std::to_string(bounds.Frames) + " frames, " + std::to_string(bounds.Bytes >> 20) +
+           " MB): a later copy of one of them is shown and recorded again";
+}
+
+// A field of the stations file as it is, or quoted when it holds the separator, a quote or a
+// line end; the names of the network are checked, but the file is never left to their rule.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(";\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted.append(c == '"' ? 2 : 1, c);
+    return quoted + '"';
+}
+
 }  // namespace
 
 struct LiveReceiver::Impl {
@@ -76,7 +115,7 @@ struct LiveReceiver::Impl {
     void Connect();
     void OpenSerial();
     void StartNetwork();
-    void OnNetworkMessage(std::string_view topic, std::string_view payload);
+    void OnNetworkMessage(std::string_view topic, std::string_view payload, bool retained);
     void WriteStationsRow(const std::string& row, const std::vector<std::string>& stations);
     void OnConnected();
     void LoseConnection(const QString& reason);
@@ -116,6 +155,9 @@ struct LiveReceiver::Impl {
 
     std::unique_ptr<MqttClient> network;
     NetworkDuplicates duplicates;
+    NetworkRefusals refusals;
+    QString framesMayBeMissing;  // when and why, the last time
+    QString recordingFolder;
     std::vector<std::uint8_t> networkFrame;  // of the message being handled, for the stations
     // Beside a network session's recording: slot;time;stations of each frame, written once no
     // more copies of it are taken, into the file beside the capture that holds the frame. With a
@@ -216,6 +258,8 @@ void LiveReceiver::Impl::StartNetwork() {
         options.UserName = user;
     if (const char* password = std::getenv("MQTT_PASSWORD"))
         options.Password = password;
+    options.ClientId = SubscriberClientId(
+        source.url, recordingPath.isEmpty() && series ? recordingFolder : recordingPath);
     const std::string filter = options.Address.Prefix + "/+/frame";
     network = std::make_unique<MqttClient>(std::move(options), [this](const std::string& text) {
         if (finished)
@@ -233,31 +277,51 @@ void LiveReceiver::Impl::StartNetwork() {
                     .arg(QString::fromStdString(why)));
         });
     }
+    network->SetGapHandler([this](const std::string& why) {
+        framesMayBeMissing = QDateTime::currentDateTimeUtc().toString(
+                                 QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC': ")) +
+                             QString::fromStdString(why);
+        if (!destroying)
+            emit q.NetworkNotice(framesMayBeMissing);
+    });
     if (!recordingPath.isEmpty() || series)
         duplicates.OnSettled(
             [this](const std::string& row, const std::vector<std::string>& stations) {
                 WriteStationsRow(row, stations);
             });
-    network->Subscribe(filter, [this](std::string_view topic, std::string_view payload) {
-        OnNetworkMessage(topic, payload);
-    });
+    network->Subscribe(filter,
+                       [this](std::string_view topic, std::string_view payload, bool retained) {
+                           OnNetworkMessage(topic, payload, retained);
+                       });
     network->Start();
 }
 
-void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_view payload) {
+void LiveReceiver::Impl::OnNetworkMessage(std::string_view topic, std::string_view payload,
+                                          bool retained) {
     if (finished)
         return;
-    auto frame = ParseNetworkFrame(topic, payload);
-    if (!frame)
+    RefusedMessage refused;
+    auto frame = ParseNetworkFrame(topic, payload, retained, refused);
+    if (!frame) {
+        // The first of each kind is said at once; the others are counted for the summary.
+        const QString why = QString::fromStdString(refused.Why);
+        if (refusals.Add(std::move(refused)) && !destroying)
+            emit q.NetworkNotice(why + QStringLiteral(" (more of its kind are only counted)"));
         return;
+    }
     const std::string row =
         std::to_string(telemetryFrames + 1) + ";" +
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(frame->TimeMs), Qt::UTC)
             .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
             .toStdString();
-    if (frame->Kiss.size() == input::TelemetryFrameLength &&
-        !duplicates.TakeFirst(frame->Kiss, frame->Station,
-                              static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()), row))
+    const long long settledEarly = duplicates.SettledEarly();
+    const bool first =
+        frame->Kiss.size() != input::TelemetryFrameLength ||
+        duplicates.TakeFirst(frame->Kiss, frame->Station,
+                             static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()), row);
+    if (settledEarly == 0 && duplicates.SettledEarly() > 0 && !destroying)
+        emit q.NetworkNotice(QString::fromStdString(MergingWindowText(duplicates)));
+    if (!first)
         return;
     std::uint8_t record[9] = {input::TimestampRecordKind};
     for (int i = 0; i < 8; ++i)
@@ -296,10 +360,10 @@ void LiveReceiver::Impl::WriteStationsRow(const std::string& row,
         if (!exists)
             *stationsCsv << "slot;time;stations\n";
     }
-    *stationsCsv << row << ';';
+    std::string names;
     for (std::size_t i = 0; i < stations.size(); ++i)
-        *stationsCsv << (i > 0 ? "," : "") << stations[i];
-    *stationsCsv << '\n';
+        names.append(i > 0 ? "," : "").append(stations[i]);
+    *stationsCsv << row << ';' << CsvField(names) << '\n';
     stationsCsv->flush();
 }
 
@@ -535,6 +599,7 @@ void LiveReceiver::Stop() {
 
 void LiveReceiver::SetRecordingFolder(const QString& folder, std::chrono::milliseconds splitPause) {
     m_impl->series.emplace(folder.toStdString(), splitPause);
+    m_impl->recordingFolder = folder;
 }
 
 void LiveReceiver::SetSingleConnection(bool single) {
@@ -620,6 +685,15 @@ std::vector<LiveReceiver::StationCount> LiveReceiver::StationCounts() const {
     for (const auto& count : m_impl->duplicates.Counts())
         counts.push_back({count.Station, count.First, count.Copies});
     return counts;
+}
+
+QString LiveReceiver::NetworkProblemsText() const {
+    std::string text = m_impl->refusals.Text();
+    if (m_impl->duplicates.SettledEarly() > 0)
+        text += (text.empty() ? "" : "; ") + MergingWindowText(m_impl->duplicates);
+    if (!m_impl->framesMayBeMissing.isEmpty())
+        text += (text.empty() ? "" : "; ") + m_impl->framesMayBeMissing.toStdString();
+    return QString::fromStdString(text);
 }
 
 long long LiveReceiver::DuplicatesMerged() const {

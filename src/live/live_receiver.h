@@ -115,6 +115,9 @@ public:
     };
     std::vector<StationCount> StationCounts() const;
     long long DuplicatesMerged() const;
+    // What went wrong with the network's messages: those refused, counted by kind, the last one
+    // named; frames that left the window merging copies early; empty while nothing did.
+    QString NetworkProblemsText() const;
     // Whether frames are being recorded (false without a recording, after it failed, and once
     // the receiver finished).
     bool IsRecording() const;
@@ -125,6 +128,9 @@ signals:
     void StateChanged(const QString& text);
     void RecordingFailed(const QString& reason);  // reported loudly; reception goes on
     void RecordingStarted(const QString& path);   // a new file of the recording folder
+    // What the network's messages call for saying at once (the first refusal of each kind; later
+    // ones are only counted), reported loudly; reception goes on.
+    void NetworkNotice(const QString& text);
     void Finished();  // the source ended for good (serial device gone, single connection, Stop())
 
 private:

@@ -33,6 +33,7 @@ constexpr int HousekeepingMs = 100;
 constexpr std::size_t InFlightLimit = 100;
 constexpr int PacketsPerWakeUp = 256;
 constexpr const char* SystemCaFolder = "/etc/ssl/certs";
+constexpr int SessionPresentFlag = 1;  // of the CONNACK's flags
 
 std::string HexUpper(std::span<const std::uint8_t> bytes) {
     static constexpr char Digits[] = "0123456789ABCDEF";
@@ -152,7 +153,7 @@ struct MqttClient::Impl {
     void OnReadable();
     void OnWritable();
     void Housekeeping();
-    void OnConnected(int reason);
+    void OnConnected(int reason, int flags);
     void OnDisconnected(int reason);
     void OnPublished(int mid);
     void ConnectionLost(const std::string& why);
@@ -178,6 +179,8 @@ struct MqttClient::Impl {
     std::function<void(const std::string&)> ended;  // a single connection's end
     std::string subscription;
     MessageHandler onMessage;
+    bool wasSubscribed = false;  // a connection was made before
+    std::function<void(const std::string&)> gap;
     std::deque<Message> queue;              // not yet handed to the library
     std::map<int, Message> unacknowledged;  // handed over by message id, not yet acknowledged
     long long dropped = 0;
@@ -197,12 +200,14 @@ void MqttClient::Impl::Start() {
 // front of our queue, so a lost connection leaves nothing behind in the library.
 void MqttClient::Impl::CreateClient() {
     libraryError.clear();
-    client = mosquitto_new(nullptr, true, this);
+    const bool persistent = !options.ClientId.empty();
+    client = mosquitto_new(persistent ? options.ClientId.c_str() : nullptr, !persistent, this);
     if (client == nullptr)
         return;
-    mosquitto_connect_callback_set(client, [](mosquitto*, void* self, int reason) {
-        static_cast<Impl*>(self)->OnConnected(reason);
-    });
+    mosquitto_connect_with_flags_callback_set(
+        client, [](mosquitto*, void* self, int reason, int flags) {
+            static_cast<Impl*>(self)->OnConnected(reason, flags);
+        });
     mosquitto_disconnect_callback_set(client, [](mosquitto*, void* self, int reason) {
         static_cast<Impl*>(self)->OnDisconnected(reason);
     });
@@ -214,7 +219,8 @@ void MqttClient::Impl::CreateClient() {
         const auto* payload = static_cast<const char*>(message->payload);
         static_cast<Impl*>(self)->onMessage(
             message->topic,
-            std::string_view(payload, static_cast<std::size_t>(std::max(message->payloadlen, 0))));
+            std::string_view(payload, static_cast<std::size_t>(std::max(message->payloadlen, 0))),
+            message->retain);
     });
     mosquitto_log_callback_set(client, [](mosquitto*, void* self, int level, const char* text) {
         if (level == MOSQ_LOG_ERR)
@@ -326,7 +332,7 @@ void MqttClient::Impl::Housekeeping() {
     WatchSocket();
 }
 
-void MqttClient::Impl::OnConnected(int reason) {
+void MqttClient::Impl::OnConnected(int reason, int flags) {
     if (reason != 0) {
         // The library reports the refusal once this returns; the reason is ours to say.
         refusal = RefusalText(reason);
@@ -338,8 +344,17 @@ void MqttClient::Impl::OnConnected(int reason) {
     const std::string status = Topic("status");
     if (!finishing && !options.Station.empty())
         mosquitto_publish(client, nullptr, status.c_str(), 6, "online", 1, true);
-    if (!subscription.empty())
-        mosquitto_subscribe(client, nullptr, subscription.c_str(), 0);
+    const bool persistent = !options.ClientId.empty();
+    const bool sessionKept = persistent && (flags & SessionPresentFlag) != 0;
+    if (!subscription.empty() && !sessionKept)
+        mosquitto_subscribe(client, nullptr, subscription.c_str(), persistent ? 1 : 0);
+    // Back after a lost connection without the session: what was sent meanwhile is gone.
+    if (!subscription.empty() && wasSubscribed && !sessionKept && gap) {
+        gap(persistent ? "the broker kept no session for this subscriber (" + options.ClientId +
+                             "): frames sent while it was away may be missing"
+                       : "frames sent while the broker was away may be missing");
+    }
+    wasSubscribed = true;
     SendQueued();
 }
 
@@ -395,7 +410,8 @@ void MqttClient::Impl::RetryLater(const std::string& why) {
     }
     report("broker: " + why + ", retrying in " + std::to_string(retrySeconds) + " s");
     retry.start(retrySeconds * 1000);
-    retrySeconds = std::min(retrySeconds * 2, LastRetrySeconds);
+    if (subscription.empty())
+        retrySeconds = std::min(retrySeconds * 2, LastRetrySeconds);
 }
 
 void MqttClient::Impl::OnPublished(int mid) {
@@ -504,6 +520,10 @@ void MqttClient::SetSingleConnection(std::function<void(const std::string& why)>
 void MqttClient::Subscribe(std::string filter, MessageHandler handler) {
     m_impl->subscription = std::move(filter);
     m_impl->onMessage = std::move(handler);
+}
+
+void MqttClient::SetGapHandler(std::function<void(const std::string& why)> gap) {
+    m_impl->gap = std::move(gap);
 }
 
 bool MqttClient::IsConnected() const {

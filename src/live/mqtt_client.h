@@ -53,9 +53,15 @@ public:
         // mqtts: the CA certificate (PEM) that signed the broker's, for a private broker; empty:
         // the system's CA folder.
         std::string CaFile;
+        // A subscriber's own client identifier, the same from run to run: its session (the
+        // subscription and the messages that wait for it) is kept by the broker while it is away.
+        // Empty: a clean session under a new identifier each time.
+        std::string ClientId;
     };
 
-    using MessageHandler = std::function<void(std::string_view topic, std::string_view payload)>;
+    // retained: a message the broker kept, handed over because we subscribed.
+    using MessageHandler =
+        std::function<void(std::string_view topic, std::string_view payload, bool retained)>;
 
     // report gets each status message ("connected", "cannot connect: …, retrying in 2 s").
     MqttClient(Options options, std::function<void(const std::string&)> report);
@@ -65,12 +71,15 @@ public:
 
     // Connects, in the background; reconnects after a refusal or a lost connection.
     void Start();
-    // Subscribes to filter on each connection; set before Start(). At QoS 0: the session is
-    // clean, so the broker keeps nothing for us across a reconnection whatever the QoS, while
-    // QoS 1 would cost an acknowledgement per message and hold a subscriber that is behind to
-    // the broker's in-flight window (20 by default), beyond which its queue (1000) drops
-    // messages in a burst.
+    // Subscribes to filter; set before Start(). With a ClientId at QoS 1 in a session the broker
+    // keeps: what was sent while we were away waits for us, each message acknowledged once it is
+    // handled (the broker's in-flight and queue limits then decide how far behind we may fall:
+    // see the README). Subscribed again only when the broker kept no session. Without one, at
+    // QoS 0. A subscriber tries to connect again every second, not doubling the pause: the
+    // messages that waited for it should not wait longer.
     void Subscribe(std::string filter, MessageHandler handler);
+    // Gets why frames may be missing: the broker had kept no session for us when we came back.
+    void SetGapHandler(std::function<void(const std::string& why)> gap);
     // One connection only, as a source that ends with its TNC's: a refusal or a lost connection
     // is not retried but ends the client, and ended gets the reason. Set before Start().
     void SetSingleConnection(std::function<void(const std::string& why)> ended);

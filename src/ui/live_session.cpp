@@ -66,6 +66,8 @@ QString LiveStatusText(const LiveStatus& status) {
         text += QStringLiteral("; ") + status.Forwarding;
     if (!status.Stale.isEmpty())
         text += QStringLiteral("; STALE: ") + status.Stale;
+    if (!status.Network.isEmpty())
+        text += QStringLiteral("; ") + status.Network;
     return text;
 }
 
@@ -467,8 +469,10 @@ LiveStatus LiveSession::CurrentStatus() const {
     if (!m_following)
         status.NewSincePaused = status.Frames - m_receivedWhenPaused;
     status.CanReconnect = m_receiver->CanReconnectNow();
-    if (m_fromNetwork)
+    if (m_fromNetwork) {
         status.Stations = StationsOf(m_views.HScroll1.value());
+        status.Network = m_receiver->NetworkProblemsText();
+    }
     if (m_stale) {
         status.Stale = StaleReason();
         if (status.Stale.isEmpty())

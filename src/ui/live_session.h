@@ -55,6 +55,7 @@ struct LiveStatus {
     qint64 NewSincePaused = 0;  // the frames received since the browser stopped following
     bool CanReconnect = false;
     std::vector<std::string> Stations = {};  // of the frame shown, from a station network
+    QString Network = {};  // the network's refused messages and such; empty while all is well
 };
 
 // "localhost:8001: connected; 42 frames received, the last 3 s ago", with the store and

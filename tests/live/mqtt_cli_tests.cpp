@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 #include <QTimeZone>
 #include <functional>
 
+#include "app/exports.h"
 #include "input/kiss_deframer.h"
 #include "input/kiss_reader.h"
 
@@ -161,6 +164,25 @@ bool PublishFrames(const TestBroker& broker, const QString& station, const QList
     return pub.waitForFinished(Timeout) && pub.exitCode() == 0;
 }
 
+// One message as it is, on topic, sent with mosquitto_pub.
+bool PublishMessage(const TestBroker& broker, const QString& topic, const QByteArray& payload,
+                    const QStringList& options = {}) {
+    QProcess pub;
+    pub.start("mosquitto_pub",
+              broker.ClientArgs() + options + QStringList{"-q", "1", "-s", "-t", topic});
+    pub.write(payload);
+    pub.closeWriteChannel();
+    return pub.waitForFinished(Timeout) && pub.exitCode() == 0;
+}
+
+QByteArray FrameMessage(int boot, const QByteArray& time) {
+    const Bytes frame = Telemetry(boot);
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(frame.data()) + 1,
+                                      static_cast<qsizetype>(frame.size()) - 1)
+                               .toHex();
+    return "{\"time\": \"" + time + "\", \"frame\": \"" + hex + "\"}";
+}
+
 }  // namespace
 
 class MqttCliTests : public QObject {
@@ -186,6 +208,10 @@ private slots:
     void tlsBrokerIsTrustedThroughItsCa_data();
     void tlsBrokerIsTrustedThroughItsCa();
     void networkKeepsUpWithABurst();
+    void networkRefusesWhatIsNoFrameOfOurs_data();
+    void networkRefusesWhatIsNoFrameOfOurs();
+    void networkGetsWhatWasSentWhileItsBrokerWasAway_data();
+    void networkGetsWhatWasSentWhileItsBrokerWasAway();
 };
 
 void MqttCliTests::badAddressOrStationIsAUsageError_data() {
@@ -581,9 +607,9 @@ void MqttCliTests::tlsBrokerIsTrustedThroughItsCa() {
     QCOMPARE(network.Finish(), 0);
 }
 
-// A burst from a station, as fast as the broker takes it: the subscriber misses none, with the
-// broker's default configuration (which holds a subscriber that acknowledges each message to 20
-// in flight and drops beyond 1000 queued).
+// A burst from a station, as fast as the broker takes it: the subscriber, which acknowledges each
+// message, misses none with the broker configured as the README advises (mosquitto's defaults
+// hold it to 20 messages in flight and drop beyond 1000 queued).
 void MqttCliTests::networkKeepsUpWithABurst() {
     TestBroker broker;
     QVERIFY(broker.Start());
@@ -599,6 +625,119 @@ void MqttCliTests::networkKeepsUpWithABurst() {
     network.Signal(SIGTERM);
     QCOMPARE(network.Finish(), 0);
     QCOMPARE(Lines(network.out).size(), Frames);
+}
+
+void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs_data() {
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("retained");    // kept by the broker, sent before the session starts
+    QTest::addColumn<QString>("refusal");  // empty: taken, as Python's json.dumps writes it
+    const QByteArray good = FrameMessage(1, FrameTime(1));
+    QTest::newRow("blanks after the colons") << "orvella/DL1ABC/frame" << good << false << "";
+    QTest::newRow("not JSON") << "orvella/DL1ABC/frame" << QByteArray("8296") << false
+                              << "not a JSON object";
+    QTest::newRow("no time") << "orvella/DL1ABC/frame" << QByteArray("{\"frame\":\"00\"}") << false
+                             << "without a \"time\"";
+    QTest::newRow("a quote in the station")
+        << "orvella/evil\"x/frame" << good << false << "station name";
+    QTest::newRow("separators in the station")
+        << "orvella/x,y;z/frame" << good << false << "station name";
+    QTest::newRow("200 kB") << "orvella/DL1ABC/frame" << good + QByteArray(200000, ' ') << false
+                            << "longer than a frame can be";
+    QTest::newRow("2 MB of junk, retained")
+        << "orvella/DL1ABC/frame" << QByteArray(2000000, 'x') << true << "retained";
+    QTest::newRow("a time without its zone")
+        << "orvella/DL1ABC/frame" << FrameMessage(1, "2026-12-14T01:00:00.000") << false
+        << "not UTC in ISO 8601";
+}
+
+// A message that is no frame of ours is refused, said at once and counted in the summary; the
+// frames after it are shown and recorded, and every line is JSON.
+void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs() {
+    QFETCH(QString, topic);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, retained);
+    QFETCH(QString, refusal);
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    if (retained)
+        QVERIFY(PublishMessage(broker, topic, payload, {"-r"}));
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("network.kss");
+    Child network = Live({broker.Url(), "--record", recording});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QTest::qWait(200);  // the subscription
+    if (!retained)
+        QVERIFY(PublishMessage(broker, topic, payload));
+    QVERIFY(PublishFrames(broker, "OK2XYZ", {2}));
+    const int frames = refusal.isEmpty() ? 2 : 1;
+    QVERIFY(network.WaitForLines(frames));
+    if (!refusal.isEmpty())
+        QVERIFY(network.WaitForError("refused"));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    const QList<QByteArray> lines = Lines(network.out);
+    QCOMPARE(lines.size(), frames);
+    for (const QByteArray& line : lines) {
+        QJsonParseError error;
+        QJsonDocument::fromJson(line, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+    }
+    QCOMPARE(Lines(Jsonl(recording)).size(), frames);
+    QVERIFY(QFileInfo(recording).size() < 10000);
+    for (const QByteArray& row : FileLines(dir.filePath("network.stations.csv")))
+        QCOMPARE(row.count(';'), 2);
+    if (refusal.isEmpty()) {
+        QVERIFY2(!network.err.contains("refused"), network.err.constData());
+        return;
+    }
+    // Said at once, and in the summary by kind with the last one named.
+    std::string said = "a message on ";
+    app::AppendJsonString(said, topic.toStdString());
+    said += " refused: ";
+    QVERIFY2(network.err.contains(QByteArray::fromStdString(said)), network.err.constData());
+    QVERIFY(network.err.contains(refusal.toUtf8()));
+    QVERIFY(network.err.contains("1 network messages refused (1 "));
+}
+
+void MqttCliTests::networkGetsWhatWasSentWhileItsBrokerWasAway_data() {
+    QTest::addColumn<bool>("sessionKept");
+    QTest::newRow("the broker kept the session") << true;
+    QTest::newRow("the broker lost its sessions") << false;
+}
+
+// The broker restarts during a pass and the stations send what they queued at once, while the
+// subscriber is held back: the broker keeps its session, so it gets every frame; a broker that
+// lost it leaves frames missing, which is said.
+void MqttCliTests::networkGetsWhatWasSentWhileItsBrokerWasAway() {
+    QFETCH(bool, sessionKept);
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("network.kss");
+    Child network = Live({broker.Url(), "--record", recording});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QTest::qWait(200);  // the subscription
+    QVERIFY(PublishFrames(broker, "DL1ABC", {1, 2, 3, 4, 5}));
+    QVERIFY(network.WaitForLines(5));
+    broker.Stop();
+    QVERIFY(network.WaitForError("retrying in"));
+    network.Signal(SIGSTOP);
+    if (!sessionKept)
+        QVERIFY(broker.ForgetSessions());
+    QVERIFY(broker.Start());
+    QVERIFY(PublishFrames(broker, "DL1ABC", {6, 7, 8, 9, 10}));
+    network.Signal(SIGCONT);
+    if (sessionKept)
+        QVERIFY2(network.WaitForLines(10), network.err.constData());
+    else
+        QVERIFY(network.WaitForError("may be missing"));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    const int frames = sessionKept ? 10 : 5;
+    QCOMPARE(Lines(network.out).size(), frames);
+    QCOMPARE(Lines(Jsonl(recording)).size(), frames);
+    QCOMPARE(network.err.contains("frames sent while it was away may be missing"), !sessionKept);
 }
 
 QTEST_GUILESS_MAIN(MqttCliTests)

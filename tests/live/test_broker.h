@@ -30,7 +30,8 @@ public:
     }
 
     // Anonymous clients, or only user with password when user is given. The broker keeps its
-    // sessions across a restart (persistence), as a station network's broker does.
+    // sessions across a restart (persistence), and queues and in-flight messages as the README
+    // advises a station network's broker.
     explicit TestBroker(const QString& user = {}, const QString& password = {}) {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -38,6 +39,9 @@ public:
         probe.close();
         QByteArray config = "listener " + QByteArray::number(m_port) + " 127.0.0.1\n";
         config += "persistence true\npersistence_location " + m_dir.path().toUtf8() + "/\n";
+        config +=
+            "max_inflight_messages 100\nmax_queued_messages 100000\n"
+            "persistent_client_expiration 7d\n";
         // Run as root, mosquitto would become the user mosquitto, who cannot read our folder.
         if (::geteuid() == 0)
             config += "user root\n";
@@ -111,6 +115,9 @@ public:
         ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
         m_process.waitForFinished(10000);
     }
+
+    // Forgets the sessions it saved, as a broker without persistence does; while it is stopped.
+    bool ForgetSessions() { return QFile::remove(m_dir.filePath("mosquitto.db")); }
 
     quint16 Port() const { return m_port; }
     QString Url(const QString& prefix = QStringLiteral("orvella")) const {

@@ -93,6 +93,14 @@ private slots:
                                   ArrivalTimeoutMs);
         QCOMPARE(m_window->State->Store.FrameCount(), 2);
         QVERIFY(m_window->Text("Text4").startsWith(m_broker->Url() + ": connected"));
+
+        // A message refused is counted in the status row and named, escaped.
+        QVERIFY(PublishFrame("x,y;z", first, "2021-03-18T10:21:41.042Z"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Text("Text4").contains(
+                                     "1 network messages refused (1 with a station name that"),
+                                 ArrivalTimeoutMs);
+        QVERIFY(m_window->Text("Text4").contains("\"orvella/x,y;z/frame\" refused"));
+        QCOMPARE(m_window->State->Store.FrameCount(), 2);
     }
 
     // Set to publish, the window sends each frame of its TNC as `live --mqtt-url` does, with the
