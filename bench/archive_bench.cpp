@@ -4,6 +4,8 @@
 //
 //   bench-archive FOLDER [FRAMES]   (FOLDER on tmpfs; FRAMES of the made archive, default 1000000)
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,8 +32,16 @@ constexpr std::int64_t FrameIntervalMs = 6000;
 constexpr std::int64_t DayMs = 86400000;
 constexpr int MainBusVolt = 15;
 
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// CPU time of the process (user and system), in seconds: the shared machine's wall time says
+// more about the other programs on it than about this one.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double Since(double start) {
+    return CpuSeconds() - start;
 }
 
 void Remove(const std::string& path) {
@@ -58,10 +68,10 @@ void MeasureImport(const fs::path& folder) {
     archive::ImportRequest request;
     request.Files = {{capture, input::InputFormat::Kiss, {}}};
     request.Now = NowMs;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     const archive::ImportResult result = archive::Import(*archive, request);
     const double seconds = Since(start);
-    std::printf("import of a %lld-frame capture: %.0f frames/s (%.2f s), %lld added\n",
+    std::printf("import of a %lld-frame capture: %.0f frames/s of CPU time (%.2f s), %lld added\n",
                 static_cast<long long>(CaptureFrames),
                 static_cast<double>(result.Counts.Read) / seconds, seconds,
                 static_cast<long long>(result.Counts.Added));
@@ -79,7 +89,7 @@ void MakeArchive(const std::string& path, std::int64_t frames, std::int64_t star
     make_samples::ReceivedFrame frame{};
     decode::FrameBits bits;
     model::TelemetryFrame decoded;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     archive->Begin();
     const std::int64_t source = archive->SourceId("file", "made");
     for (std::int64_t i = 0; downlink.Next(frame); ++i) {
@@ -94,7 +104,7 @@ void MakeArchive(const std::string& path, std::int64_t frames, std::int64_t star
         }
     }
     archive->Commit();
-    std::printf("made archive: %lld frames in %.1f s\n", static_cast<long long>(frames),
+    std::printf("made archive: %lld frames in %.1f s of CPU time\n", static_cast<long long>(frames),
                 Since(start));
 }
 
@@ -102,7 +112,7 @@ template <typename Work>
 double MedianMs(Work work) {
     std::vector<double> times;
     for (int run = 0; run < 7; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         work();
         times.push_back(Since(start) * 1000);
     }
@@ -132,8 +142,9 @@ void MeasureQueries(const fs::path& folder, std::int64_t frames) {
         for (std::size_t i = 0; i + 1 < edges.size(); ++i)
             buckets += query.Range(edges[i], edges[i + 1]).Count > 0 ? 1 : 0;
     });
-    std::printf("query of %.0f days in 1000 buckets: %.1f ms (median of 7; %lld buckets)\n",
-                static_cast<double>(to - from) / DayMs, queryMs, static_cast<long long>(buckets));
+    std::printf(
+        "query of %.0f days in 1000 buckets: %.1f ms of CPU time (median of 7; %lld buckets)\n",
+        static_cast<double>(to - from) / DayMs, queryMs, static_cast<long long>(buckets));
     std::int64_t values = 0;
     const std::int64_t dayFrom = from + 100 * DayMs > to ? from : from + 100 * DayMs;
     const double rawMs = MedianMs([&] {
@@ -145,7 +156,7 @@ void MeasureQueries(const fs::path& folder, std::int64_t frames) {
             values += decode::FrameCarries(decoded, MainBusVolt) ? 1 : 0;
         });
     });
-    std::printf("one day --raw: %.1f ms (median of 7; %lld values)\n", rawMs,
+    std::printf("one day --raw: %.1f ms of CPU time (median of 7; %lld values)\n", rawMs,
                 static_cast<long long>(values));
 }
 
