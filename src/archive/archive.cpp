@@ -249,6 +249,9 @@ std::unique_ptr<Archive> Archive::Open(const std::string& path, OpenMode mode) {
         throw ArchiveError(path + " has archive layout " + std::to_string(layout) +
                            ", newer than this program's " + std::to_string(LayoutVersion) +
                            ": a newer orvella-decode wrote it; it is left as it is");
+    // The summaries of a batch land all over their tree; SQLite's default cache of 2 MB would
+    // read most of their pages again for every batch.
+    archive->Execute("PRAGMA cache_size=-65536");
     if (mode == OpenMode::Write) {
         archive->Execute("PRAGMA synchronous=FULL");
         if (layout < LayoutVersion)
