@@ -227,6 +227,41 @@ TEST_F(ArchiveTest, BucketLinesAndCsv) {
               "2026-12-13T10:00:00.000Z;2026-12-13T10:00:01.500Z;\r\n");
 }
 
+// The stations beside a network session's recording are stored with its frames; a copy of a
+// frame from another recording adds its stations and nothing else.
+TEST_F(ArchiveTest, StationsOfRecordingsAreKept) {
+    const auto frames = Frames(3, 4);
+    std::string capture;
+    for (const auto& frame : frames) {
+        const auto record = test::BinaryTimestampRecord(frame.ReceivedMs);
+        const auto kiss = test::TelemetryFrameBytes(frame.Bytes);
+        for (const auto& bytes : {record, kiss}) {
+            const auto escaped = test::Escaped(bytes);
+            capture += '\xC0';
+            capture.append(escaped.begin(), escaped.end());
+            capture += '\xC0';
+        }
+    }
+    const auto time = [&](std::size_t i) {
+        return IsoMilliseconds(static_cast<std::int64_t>(frames[i].ReceivedMs));
+    };
+    test::WriteFile(Path("a.kss"), capture);
+    test::WriteFile(Path("a.stations.csv"), "slot;time;stations\n1;" + time(0) +
+                                                ";DL1ABC,OK2XYZ\n2;" + time(1) + ";DL1ABC\n");
+    fs::create_directories(Path("b"));
+    test::WriteFile(Path("b/b.kss"), capture);
+    test::WriteFile(Path("b/b.stations.csv"), "slot;time;stations\n1;" + time(0) + ";OE1XYZ\n");
+    const std::string archive = Path("a.sqlite");
+    ASSERT_EQ(Run({"import", "--archive", archive, Path("a.kss"), Path("b")}), 0) << m_err;
+    EXPECT_NE(m_err.find("6 frames read, 3 added, 3 copies merged"), std::string::npos) << m_err;
+    ASSERT_EQ(Run({"info", "--archive", archive}), 0);
+    EXPECT_NE(m_out.find("station DL1ABC: 2 frames\nstation OE1XYZ: 1 frames\nstation OK2XYZ: 1 "
+                         "frames\n"),
+              std::string::npos)
+        << m_out;
+    EXPECT_NE(m_out.find("a.kss: 3 frames"), std::string::npos) << m_out;
+}
+
 // A kill -9 of an importing process at several points leaves an archive that opens, passes
 // check and holds whole batches; the import run again completes it.
 TEST_F(ArchiveTest, KilledImportLeavesASoundArchive) {

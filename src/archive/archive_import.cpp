@@ -1,7 +1,11 @@
 #include "archive/archive_import.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unordered_map>
+
+#include "archive/archive_time.h"
 
 #include "input/timestamp.h"
 #include "model/app_state.h"
@@ -9,6 +13,34 @@
 namespace orvella::archive {
 
 namespace {
+
+using StationsByTime = std::unordered_map<std::string, std::vector<std::string>>;
+
+// A network session's recording keeps beside CAPTURE.kss the stations that heard each frame,
+// CAPTURE.stations.csv: "slot;time;stations", the time in ISO 8601 UTC with milliseconds and the
+// stations separated by commas. Empty when there is no such file.
+StationsByTime ReadStationsBeside(const std::string& capture) {
+    StationsByTime stations;
+    if (input::FormatForPath(capture) != input::InputFormat::Kiss)
+        return stations;
+    std::ifstream file(capture.substr(0, capture.size() - 4) + ".stations.csv");
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto first = line.find(';');
+        const auto second = line.find(';', first == std::string::npos ? first : first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        std::vector<std::string>& names = stations[line.substr(first + 1, second - first - 1)];
+        std::size_t at = second + 1;
+        while (at < line.size()) {
+            const auto comma = std::min(line.find(',', at), line.size());
+            if (comma > at)
+                names.push_back(line.substr(at, comma - at));
+            at = comma + 1;
+        }
+    }
+    return stations;
+}
 
 // Takes each frame's payload, then its decoded form, and stores both as one frame.
 class ArchiveSink final : public model::FrameSink, public model::RawFrameSink {
@@ -33,8 +65,9 @@ public:
             return;
         }
         OpenBatch();
-        const bool added =
-            m_archive.Add(*timeMs, m_payload, m_bitLength, frame, m_sourceId, m_arrivedMs, {});
+        StationIds(*timeMs);
+        const bool added = m_archive.Add(*timeMs, m_payload, m_bitLength, frame, m_sourceId,
+                                         m_arrivedMs, m_stationIds);
         ++(added ? m_counts.Added : m_counts.Merged);
         if (++m_inBatch >= m_request.BatchFrames ||
             m_request.Now() - m_batchStartMs >= m_request.BatchMs)
@@ -46,6 +79,7 @@ public:
         const auto absolute = std::filesystem::absolute(path, error);
         m_sourceName = error ? path : absolute.lexically_normal().string();
         m_sourceId = -1;
+        m_stations = ReadStationsBeside(path);
     }
 
     void CloseBatch() {
@@ -58,6 +92,19 @@ public:
     const ImportCounts& Counts() const { return m_counts; }
 
 private:
+    // The ids of the stations that heard the frame of timeMs, as the file beside the capture
+    // names them.
+    void StationIds(std::int64_t timeMs) {
+        m_stationIds.clear();
+        if (m_stations.empty())
+            return;
+        const auto found = m_stations.find(IsoMilliseconds(timeMs));
+        if (found == m_stations.end())
+            return;
+        for (const std::string& name : found->second)
+            m_stationIds.push_back(m_archive.StationId(name));
+    }
+
     void OpenBatch() {
         if (m_open)
             return;
@@ -82,6 +129,8 @@ private:
     std::int64_t m_batchStartMs = 0;
     std::int64_t m_arrivedMs = 0;
     std::int64_t m_stampMs = 0;
+    StationsByTime m_stations;
+    std::vector<std::int64_t> m_stationIds;
 };
 
 // Follows the files for the progress and the source of each frame.
