@@ -12,6 +12,7 @@
 #include "app/exports.h"
 #include "app/input_guard.h"
 #include "app/value_format.h"
+#include "cli/archive_command.h"
 #include "cli/limits_commands.h"
 #include "cli/live_options.h"
 #include "cli/option_reader.h"
@@ -58,6 +59,8 @@ constexpr const char* UsageText =
     "           default output: Markdown on standard output\n"
     "  plot     the history chart of one parameter as PNG, PDF or SVG, drawn without a\n"
     "           display ('orvella-decode plot --help' explains it)\n"
+    "  archive  the mission archive: import, query, export, info, check, rebuild\n"
+    "           ('orvella-decode archive --help' explains it)\n"
     "With standard input as the only FILE, csv and report write to standard output too.\n"
     "\n"
     "Options:\n"
@@ -550,6 +553,8 @@ int RunLiveElsewhere(const std::vector<std::string>& args, const std::string& de
 
 int RunCli(const std::vector<std::string>& args, const std::string& decimalSign, std::FILE* out,
            std::FILE* err) {
+    if (!args.empty() && args.front() == "archive")
+        return RunArchiveCommand(args, decimalSign, out, err);
     if (!args.empty() && args.front() == "live")
         return RunLiveElsewhere(args, decimalSign, out, err);
     if (!args.empty() && IsQtCommand(args.front()))

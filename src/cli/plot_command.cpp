@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/limits_commands.h"
 #include "cli/option_reader.h"
+#include "cli/parameter_choice.h"
 #include "input/load_run.h"
 #include "model/app_state.h"
 #include "model/parameter_catalogue.h"
@@ -68,18 +69,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::optional<int> FindParameter(const std::string& word) {
-    int index = -1;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), index);
-    if (error == std::errc() && end == word.data() + word.size())
-        return index >= 0 && index < model::ParameterCount ? std::optional(index) : std::nullopt;
-    for (int i = 0; i < model::ParameterCount; ++i) {
-        if (Lower(Trimmed(model::ParameterCatalogue[i].Name)) == Lower(Trimmed(word)))
-            return i;
-    }
-    return std::nullopt;
 }
 
 // "Name (unit)", the name alone without a unit.

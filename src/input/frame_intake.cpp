@@ -25,6 +25,8 @@ FrameOutcome Decode(model::AppState& state, const decode::FrameBits& bits,
 
 FrameOutcome TakeFrame(model::AppState& state, const decode::FrameBits& bits,
                        std::string_view timestamp) {
+    if (state.Raw != nullptr)
+        state.Raw->TakeRaw(bits.PackedBytes(), bits.BitLength());
     model::DuplicateFilter* duplicates = state.Duplicates;
     if (duplicates == nullptr)
         return Decode(state, bits, timestamp);

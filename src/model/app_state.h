@@ -22,6 +22,8 @@ struct AppState {
     FrameSink* Sink = nullptr;
     // Set for a run that skips frames already received by another station; owned likewise.
     DuplicateFilter* Duplicates = nullptr;
+    // Set for a run that keeps every received payload (the mission archive); owned likewise.
+    RawFrameSink* Raw = nullptr;
 };
 
 }  // namespace orvella::model

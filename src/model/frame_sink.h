@@ -4,6 +4,10 @@
 // frame. The receiver numbers the frames itself; the first of a run is slot 1. A live session
 // hands its frames to one too: the window's stores them, orvella-decode live's prints them.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 #include "model/telemetry_frame.h"
 
 namespace orvella::model {
@@ -18,6 +22,16 @@ public:
     // Whether the sink takes no more frames in this run: those that come are then dropped
     // undecoded and counted, as a full store drops them. A sink that takes every frame never is.
     virtual bool Full() const { return false; }
+};
+
+// Where a run that keeps the received frames themselves (the mission archive) sees each
+// telemetry frame's payload as read, before the duplicate filter and the decoder; the frame's
+// decoded form follows on the run's FrameSink, if it has one.
+class RawFrameSink {
+public:
+    virtual ~RawFrameSink() = default;
+    // payload holds bitLength bits, packed; it lives only for the call.
+    virtual void TakeRaw(std::span<const std::uint8_t> payload, std::size_t bitLength) = 0;
 };
 
 }  // namespace orvella::model
