@@ -479,10 +479,10 @@ void LiveCliTests::ignoredHangupIsKeptByLive() {
     LiveProcess live({tnc.Source(), "--once"}, IgnoreHangup);
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
     live.Signal(SIGHUP);
-    QTest::qWait(300);
-    QCOMPARE(live.process.state(), QProcess::Running);
+    // Frames taken after the hangup show that it went on.
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Frame(Telemetry(2)).Get());
     QVERIFY(live.WaitForLines(2));
+    QCOMPARE(live.process.state(), QProcess::Running);
     tnc.Drop();
     QCOMPARE(live.Finish(), 0);
 }

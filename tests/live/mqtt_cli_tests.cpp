@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -20,6 +21,7 @@
 #include "input/kiss_reader.h"
 
 #include "kiss_test_tnc.h"
+#include "support/missing_part.h"
 #include "test_broker.h"
 #include "test_support.h"
 
@@ -167,10 +169,6 @@ class MqttCliTests : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        if (TestBroker::Program().isEmpty())
-            QSKIP("mosquitto is not installed");
-    }
     void badAddressOrStationIsAUsageError_data();
     void badAddressOrStationIsAUsageError();
     void publishesEveryFrameAsReceivedAndDecoded();
@@ -178,6 +176,7 @@ private slots:
     void brokerRestartedMidPassLosesNothing();
     void networkShowsEveryFrameOnceWithItsStations();
     void publishedCaptureDecodesAsTheFileDoes();
+    void publishReadsStandardInputAndSaysWhatItCannotRead();
     void credentialsComeFromTheEnvironment_data();
     void credentialsComeFromTheEnvironment();
     void networkFolderKeepsTheStationsBesideEachCapture();
@@ -424,6 +423,32 @@ void MqttCliTests::publishedCaptureDecodesAsTheFileDoes() {
     QCOMPARE(WithoutStationAndSlot(network.out), expected);
 }
 
+// The capture comes as it is read, from standard input too; a folder given among the files is
+// said and fails the run, after the others are published.
+void MqttCliTests::publishReadsStandardInputAndSaysWhatItCannotRead() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    Child network = Live({broker.Url()});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QVERIFY(broker.WaitForSubscriptions("orvella/"));
+    QTemporaryDir folder;
+    Child publish(ORVELLA_DECODE, {"publish", "--mqtt-url", broker.Url(), "--station", "DL1ABC",
+                                   folder.path(), "-"});
+    const QByteArray sample =
+        QByteArray::fromStdString(test::ReadFile(ORVELLA_SAMPLES "/orvella-pass.kss"));
+    publish.process.write(sample);
+    publish.process.closeWriteChannel();
+    QCOMPARE(publish.Finish(), 1);
+    QVERIFY2(publish.err.contains("cannot read " + folder.path().toUtf8() + ": "),
+             publish.err.constData());
+    const QList<QByteArray> expected =
+        WithoutStationAndSlot(Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
+    QVERIFY(network.WaitForLines(static_cast<int>(expected.size())));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    QCOMPARE(WithoutStationAndSlot(network.out), expected);
+}
+
 void MqttCliTests::credentialsComeFromTheEnvironment_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
@@ -589,7 +614,7 @@ void MqttCliTests::networkKeepsUpWithABurst() {
     QVERIFY(broker.Start());
     Child network = Live({broker.Url()});
     QVERIFY(network.WaitForError("connected to mqtt://"));
-    QTest::qWait(200);  // the subscription
+    QVERIFY(broker.WaitForSubscriptions("orvella/"));
     constexpr int Frames = 5000;
     QList<int> boots;
     for (int boot = 1; boot <= Frames; ++boot)
@@ -601,5 +626,16 @@ void MqttCliTests::networkKeepsUpWithABurst() {
     QCOMPARE(Lines(network.out).size(), Frames);
 }
 
-QTEST_GUILESS_MAIN(MqttCliTests)
+// Every test runs against a real broker and its clients: without them the whole program is
+// skipped.
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (TestBroker::Program().isEmpty() ||
+        QStandardPaths::findExecutable("mosquitto_sub").isEmpty())
+        return orvella::test::MissingPartExitStatus(
+            "mosquitto (packages mosquitto, mosquitto-clients)");
+    MqttCliTests tests;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tests, argc, argv);
+}
 #include "mqtt_cli_tests.moc"
