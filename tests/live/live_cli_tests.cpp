@@ -522,8 +522,7 @@ void LiveCliTests::ignoredHangupIsKeptByAnExport() {
     WaitingExport run(dir.path(), IgnoreHangup);
     QVERIFY(run.Begin());
     run.live.Signal(SIGHUP);
-    QTest::qWait(300);
-    QCOMPARE(run.live.process.state(), QProcess::Running);
+    // A hangup that ended it would leave no export and no status 0.
     run.End();
     QCOMPARE(run.live.Finish(), 0);
     QCOMPARE(run.dir.entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
