@@ -366,14 +366,17 @@ void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
         second.Frame(Telemetry(boot));
     tncB.Send(second.Get());
     QVERIFY(network.WaitForLines(15));
+    // Frame 16 follows the copies through OK2XYZ's connection: once it is shown, a wrongly
+    // shown copy would be too.
+    tncB.Send(test::KissStream().Frame(Telemetry(16)).Get());
+    QVERIFY(network.WaitForLines(16));
     QVERIFY(stationA.WaitForLines(10));
-    QVERIFY(stationB.WaitForLines(10));
-    QTest::qWait(300);  // time for a wrongly shown copy to arrive
+    QVERIFY(stationB.WaitForLines(11));
     network.Signal(SIGTERM);
     QCOMPARE(network.Finish(), 0);
 
     const QList<QByteArray> lines = Lines(network.out);
-    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines.size(), 16);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QVERIFY2(lines[i].startsWith(i < 10 ? "{\"station\":\"DL1ABC\",\"slot\":"
                                             : "{\"station\":\"OK2XYZ\",\"slot\":"),
@@ -386,15 +389,15 @@ void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
     QCOMPARE(WithoutStationAndSlot(Jsonl(recording)), fromA + fromB.mid(5));
     QVERIFY2(network.err.contains("station DL1ABC: 10 frames first, 0 copies"),
              network.err.constData());
-    QVERIFY(network.err.contains("station OK2XYZ: 5 frames first, 5 copies"));
+    QVERIFY(network.err.contains("station OK2XYZ: 6 frames first, 5 copies"));
     QVERIFY(network.err.contains("5 duplicates merged"));
     // Beside the recording: who heard what.
     QFile stations(dir.filePath("network.stations.csv"));
     QVERIFY(stations.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = Lines(stations.readAll());
-    QCOMPARE(rows.size(), 16);
+    QCOMPARE(rows.size(), 17);
     QCOMPARE(rows[0], QByteArray("slot;time;stations"));
-    for (int slot = 1; slot <= 15; ++slot) {
+    for (int slot = 1; slot <= 16; ++slot) {
         const QList<QByteArray> fields = rows[slot].split(';');
         QCOMPARE(fields.size(), 3);
         QCOMPARE(fields[0], QByteArray::number(slot));
