@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bit_text_reference.h"
 #include "decode/frame_bits.h"
@@ -74,8 +76,23 @@ INSTANTIATE_TEST_SUITE_P(BitText, BitMaskCases,
                                            BitMaskCase{32, std::nullopt},
                                            BitMaskCase{-1, std::nullopt}));
 
-TEST(BitText, InvalidArgumentIsErrorFive) {
-    EXPECT_EQ(InvalidArgument::Number, 5);
+// Every failing bit operation raises the invalid-argument error, number 5, and nothing else.
+TEST(BitText, FailuresRaiseTheInvalidArgumentErrorFive) {
+    const std::vector<std::function<std::int32_t()>> failures = {
+        [] { return BitMask(32); },
+        [] { return BitMask(-1); },
+        [] { return BinaryTextToInt("10201"); },
+        [] { return BinaryTextToInt("1" + std::string(32, '0')); },
+    };
+    for (const auto& failure : failures) {
+        try {
+            failure();
+            ADD_FAILURE() << "no error";
+        } catch (const InvalidArgument& error) {
+            EXPECT_EQ(error.Number, 5);
+            EXPECT_STREQ(error.what(), "invalid argument (5)");
+        }
+    }
 }
 
 struct IntToBinaryCase {

@@ -30,6 +30,7 @@
 #include "make_samples/sample_files.h"
 #include "model/parameter_catalogue.h"
 #include "net/influx_writer.h"
+#include "support/missing_part.h"
 #include "test_support.h"
 
 namespace orvella::test {
@@ -158,9 +159,12 @@ Decoder RunDecoder(const QStringList& args) {
 class RealInfluxDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(Influxd))
+        if (!std::filesystem::exists(Influxd)) {
+            if (MissingPartsMustFail())
+                FAIL() << "influxd is not installed, and CI=true needs it (tools/install-deps)";
             GTEST_SKIP()
                 << "influxd is not installed (Debian package influxdb; tools/install-deps)";
+        }
         ASSERT_TRUE(m_server.Start()) << m_server.Output().toStdString();
     }
 
@@ -507,5 +511,8 @@ TEST(InfluxSecrets, AddressStaysOffTheHelpersCommandLine) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A run that skipped a test for a missing part is no pass: CTest counts it skipped.
+    const bool skipped = ::testing::UnitTest::GetInstance()->skipped_test_count() > 0;
+    return status == 0 && skipped ? orvella::test::SkipReturnCode : status;
 }

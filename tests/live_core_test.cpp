@@ -19,6 +19,7 @@
 #include "input/kiss_recorder.h"
 #include "input/live_frames.h"
 #include "input/timestamp.h"
+#include "live_path.h"
 #include "test_support.h"
 
 namespace orvella::input {
@@ -256,7 +257,22 @@ struct AgreementCase {
     std::vector<Bytes> Before;
     std::uint64_t Clock;
     std::string Expected;
+    Bytes Frame = Telemetry(7);
 };
+
+// A telemetry frame whose first byte is that of a time-stamp record, with text after it: a file
+// reads it as a text record and then as a telemetry frame.
+Bytes TelemetryWithRecordText(std::string_view text) {
+    Bytes frame = Telemetry(7);
+    frame[0] = 0x09;
+    std::copy(text.begin(), text.end(), frame.begin() + 1);
+    return frame;
+}
+
+// The characters such a frame keeps as a station's text without a date.
+std::string KeptText(const Bytes& frame) {
+    return std::string(frame.begin() + 1, frame.begin() + 65);
+}
 
 void PrintTo(const AgreementCase& c, std::ostream* os) {
     *os << c.Name;
@@ -271,7 +287,7 @@ protected:
         KissRecorder recorder;
         EXPECT_EQ(recorder.Open(Path()), std::nullopt);
         std::vector<Bytes> frames = GetParam().Before;
-        frames.push_back(Telemetry(7));
+        frames.push_back(GetParam().Frame);
         std::vector<std::string> live;
         for (const Bytes& frame : frames) {
             const LiveFrame handled = handler.Handle(frame, frame.size(), GetParam().Clock);
@@ -331,8 +347,43 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{"BeaconBetween",
                       {test::TextRecord("RX 18.03.2021 11:58:53 UTC"), Bytes{0x00, 0x41}},
                       Clock,
-                      "18.03.2021 11:58:53 UTC"}),
+                      "18.03.2021 11:58:53 UTC"},
+        AgreementCase{"TelemetryFrameThatIsATextRecord",
+                      {test::BinaryTimestampRecord(SourceTime)},
+                      Clock,
+                      "18.03.2021 11:58:53 UTC",
+                      TelemetryWithRecordText("RX 18.03.2021 11:58:53 ")},
+        AgreementCase{"TelemetryFrameThatIsARecordWithAFraction",
+                      {},
+                      Clock,
+                      "18.03.2021 11:58:53.250 UTC",
+                      TelemetryWithRecordText("AOS 18.03.2021 11:58:53.25, pass 7")},
+        AgreementCase{"TelemetryFrameThatIsAStationText",
+                      {},
+                      Clock,
+                      KeptText(TelemetryWithRecordText("pass 20, night")),
+                      TelemetryWithRecordText("pass 20, night")},
+        AgreementCase{"TelemetryFrameThatIsARecordWithoutATime",
+                      {test::BinaryTimestampRecord(SourceTime)},
+                      Clock,
+                      std::string(SourceStamp),
+                      TelemetryWithRecordText("station ready")}),
     [](const auto& info) { return info.param.Name; });
+
+// Every input the live-path fuzzer keeps (its seeds and what it found) goes through the same
+// path here: received live, recorded, read back, with the same frames and time stamps.
+TEST(LivePathSeeds, ReadBackAsReceived) {
+    auto recorded = std::make_unique<model::AppState>();
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ORVELLA_FUZZ_CORPUS "/live")) {
+        const std::string bytes = test::ReadFile(entry.path().string());
+        const auto difference = fuzz::LiveAndRecordedDiffer(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *recorded);
+        EXPECT_EQ(difference, std::nullopt) << entry.path().filename();
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0);
+}
 
 TEST_F(Recording, AppendsToAnExistingCapture) {
     test::WriteFile(Path(), test::KissCaptureOfBootCounters(1, 2));

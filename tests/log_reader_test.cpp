@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decode/frame_decoder.h"
+#include "input/load_run.h"
 #include "input/log_reader.h"
 #include "test_support.h"
 
@@ -199,6 +200,28 @@ TEST_F(LogReaderTest, LfFixtureGivesOneRecordPerLine) {
     ASSERT_EQ(m_state->Store.FrameCount(), 3);
     for (int slot = 1; slot <= 3; ++slot)
         EXPECT_EQ(Slot(slot).Values[1], slot);  // boot counters
+}
+
+// Plain text is decoded as the format has it (four zero bits a character), but counted and said,
+// with the first such line; labels, blanks, lower case and empty lines are no such characters.
+TEST_F(LogReaderTest, LinesOfOtherCharactersAreDecodedButCountedAndSaid) {
+    const std::string content = std::string(HeaderLabel) + Spaced(Lowered(PayloadHex)) +
+                                "\nhello\n\n" + PayloadHex + "\nRST(0BITS):" + PayloadHex +
+                                "\n12 zz\n";
+    const ReadResult result = Load(content);
+    ASSERT_TRUE(result.Ok());
+    ASSERT_EQ(m_state->Store.FrameCount(), 6);
+    EXPECT_EQ(Slot(2).Values, ValuesOf(CleanLogLine("hello")));
+    EXPECT_EQ(result.NonHexLines, 2);
+    EXPECT_EQ(result.FirstNonHexLine, 2);
+
+    const std::string path = m_dir.File("pass.txt");
+    const LoadRunResult run = LoadRun(*m_state, {{path, InputFormat::Log}}, m_observer);
+    ASSERT_EQ(run.Notes.size(), 1U);
+    EXPECT_EQ(run.Notes[0].Path, path);
+    EXPECT_EQ(run.Notes[0].Text,
+              "2 lines hold characters other than hex digits, decoded as zeros (the first is "
+              "line 2)");
 }
 
 TEST_F(LogReaderTest, EmptyFileGivesNoRecordButStillItsEndNotice) {

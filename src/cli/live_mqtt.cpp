@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "cli/cli.h"
 #include "cli/option_reader.h"
+#include "input/byte_source.h"
 #include "input/kiss_deframer.h"
 #include "input/kiss_reader.h"
 #include "input/live_frames.h"
@@ -127,15 +127,15 @@ bool MqttCaReadable(const LiveOptions& options, std::FILE* err) {
 
 namespace {
 
-// The frames of one capture to mqtt; false when it could not be read.
+// The frames of one capture to mqtt, read as they come (a capture may be larger than memory);
+// false when it could not be read to its end.
 bool PublishCapture(const std::string& path, LiveMqtt& mqtt, std::int64_t& slot, std::FILE* err) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(err, "orvella-decode: cannot read %s\n", path.c_str());
+    input::ByteSource file;
+    if (const auto reason = file.Open(path)) {
+        std::fprintf(err, "orvella-decode: cannot read %s: %s\n", input::InputName(path).c_str(),
+                     reason->c_str());
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
     input::LiveFrameHandler frames;
     input::KissDeframer deframer([&](std::span<const std::uint8_t> frame, std::size_t length) {
         const auto now = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
@@ -148,8 +148,14 @@ bool PublishCapture(const std::string& path, LiveMqtt& mqtt, std::int64_t& slot,
         if (slot % 1000 == 0)
             mqtt.WaitForRoom();
     });
-    deframer.Push(bytes);
+    for (auto chunk = file.NextChunk(); !chunk.empty(); chunk = file.NextChunk())
+        deframer.Push(chunk);
     deframer.Finish();
+    if (file.Error()) {
+        std::fprintf(err, "orvella-decode: cannot read %s: %s\n", input::InputName(path).c_str(),
+                     file.Error()->c_str());
+        return false;
+    }
     return true;
 }
 

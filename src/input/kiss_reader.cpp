@@ -29,35 +29,34 @@ std::uint64_t ReadBigEndian(std::span<const std::uint8_t> bytes) {
     return value;
 }
 
-// Sets the pending time stamp from a record whose first byte is 0x09.
-void HandleTimestampRecord(model::AppState& state, std::span<const std::uint8_t> frame,
-                           std::size_t length) {
+}  // namespace
+
+bool ApplyTimestampRecord(std::string& pendingTimestamp, std::span<const std::uint8_t> frame,
+                          std::size_t length) {
+    if (!StartsAsTimestampRecord(frame, length))
+        return false;
     if (length == BinaryTimestampLength) {
-        state.PendingTimestamp = FormatBinaryTimestamp(ReadBigEndian(frame.subspan(1, 8)));
-        return;
+        pendingTimestamp = FormatBinaryTimestamp(ReadBigEndian(frame.subspan(1, 8)));
+        return true;
     }
-    // The same rule gives the same time stamp when a recording writes it back as a record, so
-    // a frame received live and read from its recording carry the same time.
+    // The same rule gives the same time stamp when a recording writes it back as a record.
     const std::string_view text = AsText(frame).substr(1);
     if (const auto stamp = FindTimestamp(text)) {
-        state.PendingTimestamp = FormatTimestamp(*stamp);
-        return;
+        pendingTimestamp = FormatTimestamp(*stamp);
+        return true;
     }
     // A station's own text without a date is taken as it is when it holds a year of this
     // millennium ("20") in the characters kept.
     const std::string_view kept = text.substr(0, MaxTimestampTextLength);
-    if (kept.find("20") != std::string_view::npos)
-        state.PendingTimestamp.assign(kept);
+    if (kept.find("20") == std::string_view::npos)
+        return false;
+    pendingTimestamp.assign(kept);
+    return true;
 }
-
-}  // namespace
 
 FrameOutcome HandleKissFrame(model::AppState& state, std::span<const std::uint8_t> frame,
                              std::size_t length, decode::FrameBits& bits) {
-    if (length == 0)
-        return FrameOutcome::Ignored;
-    if (frame[0] == TimestampRecordKind)
-        HandleTimestampRecord(state, frame, length);
+    ApplyTimestampRecord(state.PendingTimestamp, frame, length);
     if (length != TelemetryFrameLength)
         return FrameOutcome::Ignored;
     bits.Clear();

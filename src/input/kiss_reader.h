@@ -23,6 +23,19 @@ inline constexpr std::size_t TelemetryFrameLength = 221;
 inline constexpr std::size_t PayloadOffset = 17;
 inline constexpr std::uint8_t TimestampRecordKind = 0x09;
 
+// Whether a frame is a time-stamp record by its first byte; a 221-byte one is a telemetry frame
+// as well.
+inline bool StartsAsTimestampRecord(std::span<const std::uint8_t> frame, std::size_t length) {
+    return length > 0 && frame[0] == TimestampRecordKind;
+}
+
+// The one reading of a time-stamp record, for files and live reception alike, so that a frame
+// received live and the same frame read back from its recording carry the same time: sets
+// pendingTimestamp when frame is a record that gives a time, and says whether it did. A record
+// without a time leaves pendingTimestamp as it was.
+bool ApplyTimestampRecord(std::string& pendingTimestamp, std::span<const std::uint8_t> frame,
+                          std::size_t length);
+
 // What one unescaped frame does: sets state.PendingTimestamp from a time-stamp record, and
 // hands a telemetry frame to TakeFrame. length counts all bytes, frame holds the first
 // MaxKissFrameLength of them; bits is scratch space reused from frame to frame.

@@ -8,21 +8,9 @@
 
 namespace orvella::input {
 
-LiveFrameHandler::LiveFrameHandler() : m_records(std::make_unique<model::AppState>()) {}
+LiveFrameHandler::LiveFrameHandler() = default;
 
 LiveFrameHandler::~LiveFrameHandler() = default;
-
-// Whether frame is a record that set a time stamp.
-bool LiveFrameHandler::HandleTimestampRecord(std::span<const std::uint8_t> frame,
-                                             std::size_t length) {
-    // A record that sets nothing (a text without a date) must not count as the source's time.
-    m_records->PendingTimestamp.clear();
-    HandleKissFrame(*m_records, frame, length, m_bits);
-    if (m_records->PendingTimestamp.empty())
-        return false;
-    m_stamp.swap(m_records->PendingTimestamp);
-    return true;
-}
 
 const std::string& LiveFrameHandler::ClockStamp(std::uint64_t nowMilliseconds) {
     m_lastClockMs = std::max(nowMilliseconds, m_lastClockMs + 1);
@@ -33,10 +21,11 @@ const std::string& LiveFrameHandler::ClockStamp(std::uint64_t nowMilliseconds) {
 LiveFrame LiveFrameHandler::Handle(std::span<const std::uint8_t> frame, std::size_t length,
                                    std::uint64_t nowMilliseconds) {
     LiveFrame result;
-    const bool startsAsRecord = length > 0 && frame[0] == TimestampRecordKind;
-    if (startsAsRecord && length != TelemetryFrameLength) {
+    // As in a file, a 221-byte frame whose first byte is 0x09 is a record first and then a
+    // telemetry frame, which carries the time of its own text when it gives one.
+    m_sourceStampPending |= ApplyTimestampRecord(m_stamp, frame, length);
+    if (StartsAsTimestampRecord(frame, length) && length != TelemetryFrameLength) {
         result.FrameKind = LiveFrame::Kind::TimestampRecord;
-        m_sourceStampPending |= HandleTimestampRecord(frame, length);
         return result;
     }
     if (!m_sourceStampPending)

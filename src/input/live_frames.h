@@ -4,7 +4,9 @@
 // previous telemetry frame, or else its reception time from the system clock ("13.12.2026
 // 10:14:07.123 UTC"), a millisecond after the clock time given before if the clock has not moved
 // on, so that no two frames of a burst share a time. Time-stamp records themselves are not frames
-// of the downlink.
+// of the downlink. Records are read by the file reader's own rule, so a 221-byte frame whose
+// first byte is 0x09 is, as in a file, a record and then a telemetry frame that carries the time
+// its text gives.
 //
 // The time stamps stay here: the application's PendingTimestamp belongs to the files' records,
 // and a file opened after a live session must not start with the session's last time.
@@ -47,15 +49,11 @@ public:
                                         std::string_view timestamp);
 
 private:
-    bool HandleTimestampRecord(std::span<const std::uint8_t> frame, std::size_t length);
     const std::string& ClockStamp(std::uint64_t nowMilliseconds);
 
-    // The file reader's own rules read a record into this state's PendingTimestamp, never into
-    // the application's; its store is never written, so it costs no memory.
-    std::unique_ptr<model::AppState> m_records;
     decode::FrameBits m_bits;
     model::TelemetryFrame m_frame;
-    std::string m_stamp;
+    std::string m_stamp;  // the source's last time or the clock's, never the application's
     bool m_sourceStampPending = false;  // a record came since the last telemetry frame
     std::uint64_t m_lastClockMs = 0;    // the last reception time given, 0 before the first
 };

@@ -41,6 +41,12 @@ void AddNotes(const std::string& path, const ReadResult& read,
                                    " malformed lines passed over (the first is line " +
                                    std::to_string(read.FirstMalformedLine) + ")"});
     }
+    if (read.NonHexLines > 0) {
+        notes.push_back({path, std::to_string(read.NonHexLines) +
+                                   " lines hold characters other than hex digits, decoded as "
+                                   "zeros (the first is line " +
+                                   std::to_string(read.FirstNonHexLine) + ")"});
+    }
     if (read.FramesOfOtherLength > 0) {
         notes.push_back({path, std::to_string(read.FramesOfOtherLength) +
                                    " frames passed over that are not 220-byte telemetry frames"});

@@ -118,12 +118,23 @@ void LogLineToBits(std::string_view cleanedLine, decode::FrameBits& bits) {
         bits.AppendHexDigit(c);
 }
 
+bool HoldsOnlyHexDigits(std::string_view cleanedLine) {
+    return std::all_of(cleanedLine.begin(), cleanedLine.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
 ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer,
                        const ReadAhead& ahead) {
     ReadResult result;
     decode::FrameBits bits;  // reused for every line of the file
+    long long lineNumber = 0;
     LineSplitter lines([&](std::string_view line) {
-        LogLineToBits(CleanLogLine(line), bits);
+        ++lineNumber;
+        const std::string cleaned = CleanLogLine(line);
+        // Still decoded, as the format has it, but said: such a line is most likely no frame.
+        if (!HoldsOnlyHexDigits(cleaned) && result.NonHexLines++ == 0)
+            result.FirstNonHexLine = lineNumber;
+        LogLineToBits(cleaned, bits);
         switch (TakeFrame(state, bits, {})) {
             case FrameOutcome::Stored:
                 ++result.FramesStored;

@@ -26,7 +26,11 @@ std::string CleanLogLine(std::string_view line);
 // Builds the bits of one cleaned line: four per character, 0000 for a non-hexadecimal one.
 void LogLineToBits(std::string_view cleanedLine, decode::FrameBits& bits);
 
-// Reads path line by line into state.Store; gives observer.FileLoaded(33) at the end.
+// Whether a cleaned line holds nothing but hexadecimal digits (an empty line does).
+bool HoldsOnlyHexDigits(std::string_view cleanedLine);
+
+// Reads path line by line into state.Store, counting the lines that hold other characters; gives
+// observer.FileLoaded(33) at the end.
 ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObserver& observer,
                        const ReadAhead& ahead = {});
 

@@ -16,6 +16,8 @@ struct ReadResult {
     long long MalformedLines = 0;       // lines of a text format that are not frames
     long long FirstMalformedLine = 0;   // the number of the first of them, counted from 1
     long long FramesOfOtherLength = 0;  // frames passed over because they are not telemetry
+    long long NonHexLines = 0;          // hex log lines decoded with other characters as zeros
+    long long FirstNonHexLine = 0;      // the number of the first of them, counted from 1
     // Read as asked, but the file looks like another format: the sentence that says so.
     std::optional<std::string> Warning;
 

@@ -479,10 +479,10 @@ void LiveCliTests::ignoredHangupIsKeptByLive() {
     LiveProcess live({tnc.Source(), "--once"}, IgnoreHangup);
     QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
     live.Signal(SIGHUP);
-    QTest::qWait(300);
-    QCOMPARE(live.process.state(), QProcess::Running);
+    // Frames taken after the hangup show that it went on.
     tnc.Send(test::KissStream().Frame(Telemetry(1)).Frame(Telemetry(2)).Get());
     QVERIFY(live.WaitForLines(2));
+    QCOMPARE(live.process.state(), QProcess::Running);
     tnc.Drop();
     QCOMPARE(live.Finish(), 0);
 }
@@ -522,8 +522,7 @@ void LiveCliTests::ignoredHangupIsKeptByAnExport() {
     WaitingExport run(dir.path(), IgnoreHangup);
     QVERIFY(run.Begin());
     run.live.Signal(SIGHUP);
-    QTest::qWait(300);
-    QCOMPARE(run.live.process.state(), QProcess::Running);
+    // A hangup that ended it would leave no export and no status 0.
     run.End();
     QCOMPARE(run.live.Finish(), 0);
     QCOMPARE(run.dir.entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});

@@ -264,8 +264,8 @@ void LiveReceiverTests::cutFrameIsDiscardedAndTheSourceReconnected() {
     // The new connection begins where the cut frame would have gone on.
     tnc.Send(std::span(second).subspan(half));
     tnc.Send(test::KissStream().Frame(Telemetry(3)).Get());
+    // Frame 3 comes last on the stream, so a frame wrongly made of the cut one would come first.
     QVERIFY(session.WaitForTelemetry(2));
-    QTest::qWait(100);
     QCOMPARE(BootCounters(session.state->Store), (std::vector<int>{1, 3}));
     QCOMPARE(tnc.Connections(), 2);
 }

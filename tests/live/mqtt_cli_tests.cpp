@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -23,6 +24,7 @@
 #include "input/kiss_reader.h"
 
 #include "kiss_test_tnc.h"
+#include "support/missing_part.h"
 #include "test_broker.h"
 #include "test_support.h"
 
@@ -189,10 +191,6 @@ class MqttCliTests : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        if (TestBroker::Program().isEmpty())
-            QSKIP("mosquitto is not installed");
-    }
     void badAddressOrStationIsAUsageError_data();
     void badAddressOrStationIsAUsageError();
     void publishesEveryFrameAsReceivedAndDecoded();
@@ -200,6 +198,7 @@ private slots:
     void brokerRestartedMidPassLosesNothing();
     void networkShowsEveryFrameOnceWithItsStations();
     void publishedCaptureDecodesAsTheFileDoes();
+    void publishReadsStandardInputAndSaysWhatItCannotRead();
     void credentialsComeFromTheEnvironment_data();
     void credentialsComeFromTheEnvironment();
     void networkFolderKeepsTheStationsBesideEachCapture();
@@ -393,14 +392,17 @@ void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
         second.Frame(Telemetry(boot));
     tncB.Send(second.Get());
     QVERIFY(network.WaitForLines(15));
+    // Frame 16 follows the copies through OK2XYZ's connection: once it is shown, a wrongly
+    // shown copy would be too.
+    tncB.Send(test::KissStream().Frame(Telemetry(16)).Get());
+    QVERIFY(network.WaitForLines(16));
     QVERIFY(stationA.WaitForLines(10));
-    QVERIFY(stationB.WaitForLines(10));
-    QTest::qWait(300);  // time for a wrongly shown copy to arrive
+    QVERIFY(stationB.WaitForLines(11));
     network.Signal(SIGTERM);
     QCOMPARE(network.Finish(), 0);
 
     const QList<QByteArray> lines = Lines(network.out);
-    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines.size(), 16);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QVERIFY2(lines[i].startsWith(i < 10 ? "{\"station\":\"DL1ABC\",\"slot\":"
                                             : "{\"station\":\"OK2XYZ\",\"slot\":"),
@@ -413,15 +415,15 @@ void MqttCliTests::networkShowsEveryFrameOnceWithItsStations() {
     QCOMPARE(WithoutStationAndSlot(Jsonl(recording)), fromA + fromB.mid(5));
     QVERIFY2(network.err.contains("station DL1ABC: 10 frames first, 0 copies"),
              network.err.constData());
-    QVERIFY(network.err.contains("station OK2XYZ: 5 frames first, 5 copies"));
+    QVERIFY(network.err.contains("station OK2XYZ: 6 frames first, 5 copies"));
     QVERIFY(network.err.contains("5 duplicates merged"));
     // Beside the recording: who heard what.
     QFile stations(dir.filePath("network.stations.csv"));
     QVERIFY(stations.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = Lines(stations.readAll());
-    QCOMPARE(rows.size(), 16);
+    QCOMPARE(rows.size(), 17);
     QCOMPARE(rows[0], QByteArray("slot;time;stations"));
-    for (int slot = 1; slot <= 15; ++slot) {
+    for (int slot = 1; slot <= 16; ++slot) {
         const QList<QByteArray> fields = rows[slot].split(';');
         QCOMPARE(fields.size(), 3);
         QCOMPARE(fields[0], QByteArray::number(slot));
@@ -442,6 +444,32 @@ void MqttCliTests::publishedCaptureDecodesAsTheFileDoes() {
     Child publish(ORVELLA_DECODE, {"publish", "--mqtt-url", broker.Url(), "--station", "DL1ABC",
                                    ORVELLA_SAMPLES "/orvella-pass.kss"});
     QCOMPARE(publish.Finish(), 0);
+    const QList<QByteArray> expected =
+        WithoutStationAndSlot(Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
+    QVERIFY(network.WaitForLines(static_cast<int>(expected.size())));
+    network.Signal(SIGTERM);
+    QCOMPARE(network.Finish(), 0);
+    QCOMPARE(WithoutStationAndSlot(network.out), expected);
+}
+
+// The capture comes as it is read, from standard input too; a folder given among the files is
+// said and fails the run, after the others are published.
+void MqttCliTests::publishReadsStandardInputAndSaysWhatItCannotRead() {
+    TestBroker broker;
+    QVERIFY(broker.Start());
+    Child network = Live({broker.Url()});
+    QVERIFY(network.WaitForError("connected to mqtt://"));
+    QVERIFY(broker.WaitForSubscriptions("orvella/"));
+    QTemporaryDir folder;
+    Child publish(ORVELLA_DECODE, {"publish", "--mqtt-url", broker.Url(), "--station", "DL1ABC",
+                                   folder.path(), "-"});
+    const QByteArray sample =
+        QByteArray::fromStdString(test::ReadFile(ORVELLA_SAMPLES "/orvella-pass.kss"));
+    publish.process.write(sample);
+    publish.process.closeWriteChannel();
+    QCOMPARE(publish.Finish(), 1);
+    QVERIFY2(publish.err.contains("cannot read " + folder.path().toUtf8() + ": "),
+             publish.err.constData());
     const QList<QByteArray> expected =
         WithoutStationAndSlot(Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
     QVERIFY(network.WaitForLines(static_cast<int>(expected.size())));
@@ -615,7 +643,7 @@ void MqttCliTests::networkKeepsUpWithABurst() {
     QVERIFY(broker.Start());
     Child network = Live({broker.Url()});
     QVERIFY(network.WaitForError("connected to mqtt://"));
-    QTest::qWait(200);  // the subscription
+    QVERIFY(broker.WaitForSubscriptions("orvella/"));
     constexpr int Frames = 5000;
     QList<int> boots;
     for (int boot = 1; boot <= Frames; ++boot)
@@ -666,7 +694,7 @@ void MqttCliTests::networkRefusesWhatIsNoFrameOfOurs() {
     const QString recording = dir.filePath("network.kss");
     Child network = Live({broker.Url(), "--record", recording});
     QVERIFY(network.WaitForError("connected to mqtt://"));
-    QTest::qWait(200);  // the subscription
+    QVERIFY(broker.WaitForSubscriptions("orvella/"));
     if (!retained)
         QVERIFY(PublishMessage(broker, topic, payload));
     QVERIFY(PublishFrames(broker, "OK2XYZ", {2}));
@@ -717,7 +745,7 @@ void MqttCliTests::networkGetsWhatWasSentWhileItsBrokerWasAway() {
     const QString recording = dir.filePath("network.kss");
     Child network = Live({broker.Url(), "--record", recording});
     QVERIFY(network.WaitForError("connected to mqtt://"));
-    QTest::qWait(200);  // the subscription
+    QVERIFY(broker.WaitForSubscriptions("orvella/"));
     QVERIFY(PublishFrames(broker, "DL1ABC", {1, 2, 3, 4, 5}));
     QVERIFY(network.WaitForLines(5));
     broker.Stop();
@@ -740,5 +768,16 @@ void MqttCliTests::networkGetsWhatWasSentWhileItsBrokerWasAway() {
     QCOMPARE(network.err.contains("frames sent while it was away may be missing"), !sessionKept);
 }
 
-QTEST_GUILESS_MAIN(MqttCliTests)
+// Every test runs against a real broker and its clients: without them the whole program is
+// skipped.
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (TestBroker::Program().isEmpty() ||
+        QStandardPaths::findExecutable("mosquitto_sub").isEmpty())
+        return orvella::test::MissingPartExitStatus(
+            "mosquitto (packages mosquitto, mosquitto-clients)");
+    MqttCliTests tests;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tests, argc, argv);
+}
 #include "mqtt_cli_tests.moc"

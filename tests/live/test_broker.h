@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -52,6 +53,10 @@ public:
             QProcess::execute("mosquitto_passwd", {"-c", "-b", passwords, user, password});
             config += "allow_anonymous false\npassword_file " + passwords.toUtf8() + "\n";
         }
+        // The subscriptions in the log tell a test when a subscriber is ready; a log file is
+        // written at once, standard output only when its buffer fills.
+        config += "log_dest file " + m_dir.filePath("broker.log").toUtf8() +
+                  "\nlog_type error\nlog_type warning\nlog_type notice\nlog_type subscribe\n";
         m_config = config;
     }
     ~TestBroker() { Stop(); }
@@ -118,6 +123,27 @@ public:
 
     // Forgets the sessions it saved, as a broker without persistence does; while it is stopped.
     bool ForgetSessions() { return QFile::remove(m_dir.filePath("mosquitto.db")); }
+
+    // Waits until count subscriptions to topics that begin with topicPrefix have reached the
+    // broker since it was made: a message published before then would pass the subscriber by.
+    bool WaitForSubscriptions(const QByteArray& topicPrefix, int count = 1) {
+        return QTest::qWaitFor(
+            [&] {
+                QFile log(m_dir.filePath("broker.log"));
+                const QByteArray logged =
+                    log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+                // Each is logged as "TIME: CLIENT QOS TOPIC".
+                static const QRegularExpression subscription("^\\d+: \\S+ [0-2] (\\S+)$",
+                                                             QRegularExpression::MultilineOption);
+                int found = 0;
+                for (auto match = subscription.globalMatch(QString::fromUtf8(logged));
+                     match.hasNext();) {
+                    found += match.next().captured(1).toUtf8().startsWith(topicPrefix) ? 1 : 0;
+                }
+                return found >= count;
+            },
+            10000);
+    }
 
     quint16 Port() const { return m_port; }
     QString Url(const QString& prefix = QStringLiteral("orvella")) const {

@@ -2,6 +2,7 @@
 // what it draws (a single frame's spike among 10000 stays visible; zoom and reset).
 // Set ORVELLA_SCREENSHOT_DIR to also write the rendered charts as PNG files for a look.
 
+#include <QTime>
 #include <QtTest>
 
 #include "chart_read_back.h"
@@ -75,7 +76,7 @@ private slots:
     void CellTextReadsEitherDecimalSign();
     void DataBlockFillsTheGridRowByRow();
     void RowLabelsBelongToTheirRows();
-    void SettingsReadBackAsSet();
+    void SettingsShowInTheDrawnChart();
     void SpikeAmongManyRowsStaysVisible_data();
     void SpikeAmongManyRowsStaysVisible();
     void WheelZoomsAndDoubleClickResets_data();
@@ -157,22 +158,29 @@ void ChartAdapterTest::RowLabelsBelongToTheirRows() {
     QCOMPARE(ChartReadBack::RowLabel(chart, 1), QStringLiteral("07:08:09"));
 }
 
-void ChartAdapterTest::SettingsReadBackAsSet() {
+// What the settings draw: the key names the series with the legend text, a line chart draws a
+// line and a bar chart bars, and without automatic spacing a label stands every so many rows.
+void ChartAdapterTest::SettingsShowInTheDrawnChart() {
     ChartAdapter chart;
-    chart.SetChartType(ChartAdapter::ChartType::Line);
-    chart.SetLegendText(QStringLiteral("Solar  Y-Z- Volt"));
-    chart.SetPenWidth(30);
+    chart.resize(900, 300);
+    FillHistory(chart, std::vector<double>(1000, 1.0), ChartAdapter::ChartType::Line);
     chart.SetCategoryAuto(false);
     chart.SetDivisionsPerLabel(200);
-    chart.SetDivisionsPerTick(4);
-    QCOMPARE(ChartReadBack::GetChartType(chart), ChartAdapter::ChartType::Line);
-    QCOMPARE(ChartReadBack::LegendText(chart), QStringLiteral("Solar  Y-Z- Volt"));
-    QCOMPARE(ChartReadBack::PenWidth(chart), 30);
-    QCOMPARE(ChartReadBack::CategoryAuto(chart), false);
-    QCOMPARE(ChartReadBack::DivisionsPerLabel(chart), 200);
-    QCOMPARE(ChartReadBack::DivisionsPerTick(chart), 4);
-    QCOMPARE(static_cast<int>(ChartAdapter::ChartType::Bars), 1);
-    QCOMPARE(static_cast<int>(ChartAdapter::ChartType::Line), 3);
+    chart.SetDivisionsPerTick(200);
+    chart.RenderToImage();
+    QCOMPARE(ChartReadBack::KeyNames(chart), QStringList{QStringLiteral("Solar  Y-Z- Volt")});
+    QVERIFY(ChartReadBack::DrawsLine(chart));
+    QStringList labels = ChartReadBack::TickLabels(chart);
+    labels.removeAll(QString());
+    QVERIFY2(labels.size() >= 3, qPrintable(labels.join(' ')));
+    for (qsizetype i = 1; i < labels.size(); ++i) {
+        // The rows' labels are their seconds after 07:00:00.
+        QCOMPARE(QTime::fromString(labels[i - 1]).secsTo(QTime::fromString(labels[i])), 200);
+    }
+
+    chart.SetChartType(ChartAdapter::ChartType::Bars);
+    chart.RenderToImage();
+    QVERIFY(!ChartReadBack::DrawsLine(chart));
 }
 
 void ChartAdapterTest::SpikeAmongManyRowsStaysVisible_data() {

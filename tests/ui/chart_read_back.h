@@ -44,6 +44,20 @@ struct ChartReadBack {
         return QStringList(labels.begin(), labels.end());
     }
     static int DivisionsPerTick(const ChartAdapter& chart) { return chart.m_divisionsPerTick; }
+    // The names the key shows, as last drawn.
+    static QStringList KeyNames(const ChartAdapter& chart) {
+        QStringList names;
+        for (int i = 0; i < chart.m_plot->legend->itemCount(); ++i) {
+            if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart.m_plot->legend->item(i)))
+                names << item->plottable()->name();
+        }
+        return names;
+    }
+    // Whether the first series is drawn as a line (else as bars).
+    static bool DrawsLine(const ChartAdapter& chart) {
+        return chart.m_plot->plottableCount() > 0 &&
+               qobject_cast<QCPGraph*>(chart.m_plot->plottable(0)) != nullptr;
+    }
 };
 
 }  // namespace orvella::ui

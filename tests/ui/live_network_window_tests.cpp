@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "../live/test_broker.h"
+#include "../support/missing_part.h"
 #include "test_tnc.h"
 #include "ui/connect_dialog.h"
 #include "window_test_support.h"
@@ -53,8 +54,6 @@ private slots:
     void initTestCase() {
         QApplication::setQuitOnLastWindowClosed(false);
         QStandardPaths::setTestModeEnabled(true);
-        if (TestBroker::Program().isEmpty())
-            QSKIP("mosquitto is not installed");
     }
 
     void init() {
@@ -75,7 +74,7 @@ private slots:
         m_window->Action("MnuConnectTNC")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(Field("ConnectionState"), QStringLiteral("connected"),
                                   ArrivalTimeoutMs);
-        QTest::qWait(300);  // the subscription follows the connection
+        QVERIFY(m_broker->WaitForSubscriptions("orvella/"));
         const QByteArray first = Ax25Hex(m_pieces[0]);
         for (const char* station : {"DL1ABC", "OK2XYZ", "G4ABC"})
             QVERIFY(PublishFrame(station, first, "2021-03-18T10:21:41.042Z"));
@@ -113,7 +112,7 @@ private slots:
                       m_broker->ClientArgs() + QStringList{"-v", "-q", "1", "-C", "5", "-W", "30",
                                                            "-t", "orvella/DL1ABC/#"});
         QVERIFY(watcher.waitForStarted());
-        QTest::qWait(300);
+        QVERIFY(m_broker->WaitForSubscriptions("orvella/DL1ABC/#"));
         orvella::ui::ConnectRequest request{tnc.Source(), m_folder.filePath("published.kss")};
         request.Mqtt = {m_broker->Url(), QStringLiteral("DL1ABC")};
         m_window->Connector.Answers = {request};
@@ -172,5 +171,14 @@ private:
     std::vector<QByteArray> m_pieces;
 };
 
-QTEST_MAIN(LiveNetworkWindowTest)
+// Every test runs against a real broker: without one the whole program is skipped.
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    if (TestBroker::Program().isEmpty())
+        return orvella::test::MissingPartExitStatus("mosquitto (package mosquitto)");
+    LiveNetworkWindowTest tests;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tests, argc, argv);
+}
 #include "live_network_window_tests.moc"
