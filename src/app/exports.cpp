@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "app/number_forms.h"
 #include "app/text_encoding.h"
@@ -35,61 +36,11 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
-constexpr std::size_t FlushThreshold = 1 << 16;
-
-// A buffer of text written at a pointer and handed to the sink in large pieces: the exports
-// write millions of numbers, and appending them to a string one character at a time cost more
-// than forming them.
-class TextBuffer {
-public:
-    // room: the most that one Reserve promises.
-    TextBuffer(OutputSink& sink, std::size_t room)
-        : m_sink(sink), m_capacity(FlushThreshold + room), m_text(new char[m_capacity]) {}
-    TextBuffer(const TextBuffer&) = delete;
-    TextBuffer& operator=(const TextBuffer&) = delete;
-
-    // Where to write next, with room for at least the room given to the constructor.
-    char* Reserve() {
-        if (m_used >= FlushThreshold)
-            Flush();
-        return m_text.get() + m_used;
-    }
-    void Commit(const char* end) { m_used = static_cast<std::size_t>(end - m_text.get()); }
-    void Append(std::string_view text) {
-        if (m_used + text.size() > m_capacity)
-            Flush();
-        if (text.size() > m_capacity) {
-            m_sink.Write(text);
-            return;
-        }
-        std::memcpy(m_text.get() + m_used, text.data(), text.size());
-        m_used += text.size();
-    }
-    void Flush() {
-        m_sink.Write({m_text.get(), m_used});
-        m_used = 0;
-    }
-
-private:
-    OutputSink& m_sink;
-    std::size_t m_capacity;
-    std::unique_ptr<char[]> m_text;
-    std::size_t m_used = 0;
-};
-
-// The most that one CSV row can take.
-std::size_t CsvRowRoom(std::string_view decimalSign) {
-    return model::ParameterCount * (MaxTwoDecimalsLength + decimalSign.size() + 1) + LineEnd.size();
-}
 
 char* WriteText(char* out, std::string_view text) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
-
-}  // namespace
-
-namespace {
 
 std::string CsvHeader() {
     std::string header;
@@ -103,33 +54,43 @@ std::string CsvHeader() {
 
 }  // namespace
 
+CsvLineFormat::CsvLineFormat(std::string_view decimalSign)
+    : m_decimalSign(decimalSign),
+      m_room(model::ParameterCount * (MaxTwoDecimalsLength + decimalSign.size() + 1) +
+             LineEnd.size()) {}
+
+void CsvLineFormat::Write(LineText& text, const model::TelemetryFrame& frame,
+                          std::int64_t /*number*/) const {
+    // Written in place: a line has room for the longest texts of 248 values (78 KB), which
+    // clearing for every line would cost more than writing it.
+    char* out = text.Reserve(m_room);
+    for (double value : frame.Values) {
+        out = WriteTwoDecimals(out, value, m_decimalSign);
+        *out++ = ';';
+    }
+    text.Commit(WriteText(out, LineEnd));
+}
+
 struct CsvRowWriter::Rows {
-    Rows(OutputSink& sink, std::string_view decimalSign)
-        : Buffer(sink, CsvRowRoom(decimalSign)), DecimalSign(decimalSign) {}
-    TextBuffer Buffer;
-    std::string DecimalSign;
+    Rows(OutputSink& sink, std::string_view decimalSign, int threads)
+        : Format(decimalSign), Lines(sink, Format, threads) {}
+    CsvLineFormat Format;
+    OrderedLineWriter Lines;
 };
 
-CsvRowWriter::CsvRowWriter(OutputSink& sink, std::string_view decimalSign)
-    : m_rows(std::make_unique<Rows>(sink, decimalSign)) {
-    m_rows->Buffer.Append(CsvHeader());
+CsvRowWriter::CsvRowWriter(OutputSink& sink, std::string_view decimalSign, int threads)
+    : m_rows(std::make_unique<Rows>(sink, decimalSign, threads)) {
+    m_rows->Lines.Append(CsvHeader());
 }
 
 CsvRowWriter::~CsvRowWriter() = default;
 
 void CsvRowWriter::Add(const model::TelemetryFrame& frame) {
-    // Written in place: a line has room for the longest texts of 248 values (78 KB), which
-    // clearing for every line would cost more than writing it.
-    char* out = m_rows->Buffer.Reserve();
-    for (double value : frame.Values) {
-        out = WriteTwoDecimals(out, value, m_rows->DecimalSign);
-        *out++ = ';';
-    }
-    m_rows->Buffer.Commit(WriteText(out, LineEnd));
+    m_rows->Lines.Add(frame, 0);
 }
 
 void CsvRowWriter::Finish() {
-    m_rows->Buffer.Flush();
+    m_rows->Lines.Finish();
 }
 
 std::string ExportDecimalSign(std::string_view decimalSign) {
@@ -156,11 +117,14 @@ std::string WithExportDecimalSign(std::string_view text, std::string_view decima
     return result;
 }
 
-void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink) {
-    CsvRowWriter writer(sink, decimalSign);
+void WriteCsv(const model::FrameStore& store, std::string_view decimalSign, OutputSink& sink,
+              int threads) {
+    const CsvLineFormat format(decimalSign);
+    OrderedLineWriter lines(sink, format, threads);
+    lines.Append(CsvHeader());
     for (int slot = 1; slot <= store.FrameCount(); ++slot)
-        writer.Add(store.Slot(slot));
-    writer.Finish();
+        lines.AddStored(store.Slot(slot), slot);
+    lines.Finish();
 }
 
 std::string PadRight(std::string_view text, std::size_t width) {
@@ -198,29 +162,31 @@ void WriteReport(const std::array<std::string, model::ParameterCount>& valueText
 
 namespace {
 
-// The head of a frame's JSON line, up to the opening bracket of its values.
-void AppendJsonHead(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
-    char number[24];
-    out += "{\"slot\":";
-    out.append(number, std::to_chars(number, number + sizeof number, slot).ptr);
-    out += ",\"timestamp\":";
-    // A time stamp is nearly always printable ASCII, the same in Windows-1252 and UTF-8, which
-    // JSON takes as it is.
-    const std::string_view timestamp = frame.Timestamp;
+// The time stamp of a frame as a JSON string. A time stamp is nearly always printable ASCII, the
+// same in Windows-1252 and UTF-8, which JSON takes as it is: then nothing.
+std::optional<std::string> EscapedTimestamp(std::string_view timestamp) {
     const bool plain = std::all_of(timestamp.begin(), timestamp.end(), [](char c) {
         return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
     });
-    if (plain) {
-        out += '"';
-        out += timestamp;
-        out += '"';
-    } else {
-        AppendJsonString(out, Cp1252ToUtf8(timestamp));
-    }
-    out += ",\"type\":";
-    const int type = RoundToInt32(frame.Values[model::FrameTypeIndex]);
-    out.append(number, std::to_chars(number, number + sizeof number, type).ptr);
-    out += ",\"values\":[";
+    if (plain)
+        return std::nullopt;
+    std::string escaped;
+    AppendJsonString(escaped, Cp1252ToUtf8(timestamp));
+    return escaped;
+}
+
+// The head of a frame's JSON line, up to the opening bracket of its values, with timestampJson
+// in quotes; room for JsonHeadRoom characters besides timestampJson.
+constexpr std::size_t JsonHeadRoom = 64;
+char* WriteJsonHead(char* out, std::int64_t slot, std::string_view timestampJson,
+                    const model::TelemetryFrame& frame) {
+    out = WriteText(out, "{\"slot\":");
+    out = std::to_chars(out, out + 24, slot).ptr;
+    out = WriteText(out, ",\"timestamp\":");
+    out = WriteText(out, timestampJson);
+    out = WriteText(out, ",\"type\":");
+    out = std::to_chars(out, out + 12, RoundToInt32(frame.Values[model::FrameTypeIndex])).ptr;
+    return WriteText(out, ",\"values\":[");
 }
 
 // The values and the end of a frame's JSON line at out, with room for JsonValuesRoom characters.
@@ -256,26 +222,66 @@ char* WriteJsonValues(char* out, const model::TelemetryFrame& frame) {
     return WriteText(out, "]}\n");
 }
 
-}  // namespace
-
-void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
-    AppendJsonHead(out, slot, frame);
-    // Written beside the string and appended: growing the string by the whole room would clear it.
-    char values[JsonValuesRoom];
-    out.append(values, WriteJsonValues(values, frame));
+// The whole JSON line of a frame at out, which has room for JsonLineRoom(timestampJson).
+std::size_t JsonLineRoom(std::string_view timestampJson) {
+    return JsonHeadRoom + timestampJson.size() + JsonValuesRoom;
 }
 
-void WriteJsonLines(const model::FrameStore& store, OutputSink& sink) {
-    TextBuffer buffer(sink, JsonValuesRoom);
-    std::string head;
-    for (int slot = 1; slot <= store.FrameCount(); ++slot) {
-        const model::TelemetryFrame& frame = store.Slot(slot);
-        head.clear();
-        AppendJsonHead(head, slot, frame);
-        buffer.Append(head);
-        buffer.Commit(WriteJsonValues(buffer.Reserve(), frame));
+char* WriteJsonLine(char* out, std::int64_t slot, std::string_view timestampJson,
+                    const model::TelemetryFrame& frame) {
+    return WriteJsonValues(WriteJsonHead(out, slot, timestampJson, frame), frame);
+}
+
+// Calls write with the frame's time stamp as a JSON string in quotes.
+template <typename Write>
+void WithTimestampJson(const model::TelemetryFrame& frame, Write write) {
+    if (const auto escaped = EscapedTimestamp(frame.Timestamp)) {
+        write(std::string_view(*escaped));
+        return;
     }
-    buffer.Flush();
+    // The quotes go around it in a buffer of its own: a time stamp is a few dozen characters.
+    const std::string_view timestamp = frame.Timestamp;
+    char quoted[64];
+    if (timestamp.size() + 2 <= sizeof quoted) {
+        quoted[0] = '"';
+        std::memcpy(quoted + 1, timestamp.data(), timestamp.size());
+        quoted[timestamp.size() + 1] = '"';
+        write(std::string_view(quoted, timestamp.size() + 2));
+        return;
+    }
+    write(std::string_view("\"" + std::string(timestamp) + "\""));
+}
+
+}  // namespace
+
+void JsonLineFormat::Write(LineText& text, const model::TelemetryFrame& frame,
+                           std::int64_t slot) const {
+    WithTimestampJson(frame, [&](std::string_view timestampJson) {
+        char* const out = text.Reserve(JsonLineRoom(timestampJson));
+        text.Commit(WriteJsonLine(out, slot, timestampJson, frame));
+    });
+}
+
+void AppendJsonLine(std::string& out, std::int64_t slot, const model::TelemetryFrame& frame) {
+    WithTimestampJson(frame, [&](std::string_view timestampJson) {
+        // Written beside the string and appended: growing the string by the whole room would
+        // clear it.
+        char line[JsonHeadRoom + 64 + JsonValuesRoom];
+        if (JsonLineRoom(timestampJson) <= sizeof line) {
+            out.append(line, WriteJsonLine(line, slot, timestampJson, frame));
+            return;
+        }
+        std::string longLine(JsonLineRoom(timestampJson), '\0');
+        out.append(longLine.data(), WriteJsonLine(longLine.data(), slot, timestampJson, frame));
+    });
+}
+
+void WriteJsonLines(const model::FrameStore& store, OutputSink& sink, int threads) {
+    const JsonLineFormat format;
+    OrderedLineWriter lines(sink, format, threads);
+    for (int slot = 1; slot <= store.FrameCount(); ++slot)
+        lines.AddStored(store.Slot(slot), slot);
+    lines.Finish();
 }
 
 }  // namespace orvella::app

@@ -70,12 +70,12 @@ std::string InfluxFieldKey(std::string_view name) {
     return key;
 }
 
-void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std::int64_t timeMs) {
+namespace {
+
+// The frame's line at line, which has room for InfluxTables::LineRoom characters; returns its end.
+char* WriteInfluxLine(char* line, const model::TelemetryFrame& frame, std::int64_t timeMs) {
     const InfluxTables& tables = Tables();
     const int frameType = frame.Values[model::FrameTypeIndex] == 0.0 ? 0 : 1;
-    // Written beside the string at a pointer and appended once: a line holds up to 149 keys and
-    // numbers, and appending them one by one cost more than forming them.
-    char line[InfluxTables::LineRoom];
     char* end = line;
     const auto write = [&end](std::string_view text) {
         std::memcpy(end, text.data(), text.size());
@@ -97,7 +97,21 @@ void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std:
     *end++ = ' ';
     end = std::to_chars(end, end + 24, timeMs).ptr;
     *end++ = '\n';
-    out.append(line, end);
+    return end;
+}
+
+}  // namespace
+
+void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std::int64_t timeMs) {
+    // Written beside the string at a pointer and appended once: a line holds up to 149 keys and
+    // numbers, and appending them one by one cost more than forming them.
+    char line[InfluxTables::LineRoom];
+    out.append(line, WriteInfluxLine(line, frame, timeMs));
+}
+
+void InfluxLineFormat::Write(LineText& out, const model::TelemetryFrame& frame,
+                             std::int64_t timeMs) const {
+    out.Commit(WriteInfluxLine(out.Reserve(InfluxTables::LineRoom), frame, timeMs));
 }
 
 void AppendInfluxLimitLine(std::string& out, const LimitEvent& event, std::int64_t timeMs) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/limits.h"
+#include "app/ordered_lines.h"
 #include "model/telemetry_frame.h"
 
 namespace orvella::app {
@@ -32,6 +33,12 @@ inline constexpr std::size_t MaxInfluxKeyLength = 64;
 // Appends the frame's line, ended by "\n", stamped timeMs. A value that is not finite cannot be
 // stored by InfluxDB and is left out.
 void AppendInfluxLine(std::string& out, const model::TelemetryFrame& frame, std::int64_t timeMs);
+// The line of a frame whose time in milliseconds is the number.
+class InfluxLineFormat final : public LineFormat {
+public:
+    void Write(LineText& out, const model::TelemetryFrame& frame,
+               std::int64_t timeMs) const override;
+};
 
 // Appends a limit event's point, ended by "\n", stamped timeMs (its frame's time):
 //   orvella_limits,parameter=Main\ Bus\ Curr,state=red-high value=434.1876,limit=434,index=14i <ms>

@@ -14,6 +14,7 @@
 #include "app/value_format.h"
 #include "cli/archive_command.h"
 #include "cli/limits_commands.h"
+#include "cli/line_threads.h"
 #include "cli/live_options.h"
 #include "cli/option_reader.h"
 #include "cli/qt_commands.h"
@@ -104,6 +105,10 @@ constexpr const char* UsageText =
     "Numbers use the decimal sign of the locale (LC_ALL, LC_NUMERIC, LANG); a sign that\n"
     "Windows-1252 cannot hold is written as '.', with a warning.\n"
     "\n"
+    "csv, jsonl and influx form their lines on as many threads as the processors the program\n"
+    "may use (at most 8) and write them in order; ORVELLA_THREADS=N sets the number (1 to 64),\n"
+    "ORVELLA_THREADS=1 keeps the program to one core.\n"
+    "\n"
     "The output never replaces one of the files read (hard and symbolic links included) and\n"
     "is never written to standard output redirected to one of them. An output file is written\n"
     "under a temporary name in its folder and renamed into place when complete; an output that\n"
@@ -142,6 +147,7 @@ struct Options {
     std::optional<std::string> LimitsPath;
     int FailOnSeverity = 0;                          // 1 yellow, 2 red
     const app::LimitsTable* InfluxLimits = nullptr;  // influx --limits, once read
+    int Threads = 1;                                 // that form the lines of the exports
 };
 
 struct UsageProblem {
@@ -307,13 +313,13 @@ void Export(const Options& options, const model::AppState& state, const std::str
             app::OutputSink& sink) {
     switch (options.Cmd) {
         case Command::Csv:
-            app::WriteCsv(state.Store, decimalSign, sink);
+            app::WriteCsv(state.Store, decimalSign, sink, options.Threads);
             break;
         case Command::Report:
             app::WriteReport(DisplayTexts(state.Store.Slot(options.Slot), decimalSign), sink);
             break;
         case Command::Jsonl:
-            app::WriteJsonLines(state.Store, sink);
+            app::WriteJsonLines(state.Store, sink, options.Threads);
             break;
         case Command::Influx:
         case Command::Limits:
@@ -381,7 +387,8 @@ bool WriteExport(const Options& options, const model::AppState& state,
 // are dropped as a full store drops them.
 class FirstFramesCsv final : public model::FrameSink {
 public:
-    FirstFramesCsv(app::OutputSink& out, std::string_view decimalSign) : m_rows(out, decimalSign) {}
+    FirstFramesCsv(app::OutputSink& out, std::string_view decimalSign, int threads)
+        : m_rows(out, decimalSign, threads) {}
     void Take(const model::TelemetryFrame& frame) override {
         m_rows.Add(frame);
         ++m_taken;
@@ -411,7 +418,7 @@ std::optional<int> StreamCsvToFile(const Options& options, const std::string& de
     if (file.OpenError())
         return std::nullopt;
     const std::string exportSign = app::ExportDecimalSign(decimalSign);
-    FirstFramesCsv frames(file, exportSign);
+    FirstFramesCsv frames(file, exportSign, options.Threads);
     auto state = std::make_unique<model::AppState>();
     state->Sink = &frames;
     input::LoadObserver quiet;
@@ -445,6 +452,7 @@ StationRequest StationRequestOf(const Options& options) {
     request.TimeNow = options.TimeNow;
     request.InfluxUrl = options.InfluxUrl;
     request.Limits = options.InfluxLimits;
+    request.Threads = options.Threads;
     return request;
 }
 
@@ -492,6 +500,9 @@ int RunCommand(const std::vector<std::string>& args, const std::string& decimalS
         std::fputs(UsageText, out);
         return Success;
     }
+    if (options.Cmd == Command::Csv || options.Cmd == Command::Jsonl ||
+        options.Cmd == Command::Influx)
+        options.Threads = LineThreads(err);
     if (options.Cmd == Command::Influx)
         return RunInflux(options, decimalSign, out, err, toDatabase, databaseHere);
     if (options.Cmd == Command::Limits || options.Cmd == Command::Summary) {

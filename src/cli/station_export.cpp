@@ -16,17 +16,90 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 16;
 
+// A text export written frame by frame.
+class TextFrameSink : public model::FrameSink {
+public:
+    // Writes what is left.
+    virtual void Finish() = 0;
+    // The lines (or points) written.
+    std::int64_t Written() const { return m_written; }
+
+protected:
+    std::int64_t m_written = 0;
+};
+
+// The lines of an export formed on the threads of the request, in the order of the frames.
+class OrderedTextSink : public TextFrameSink {
+public:
+    OrderedTextSink(app::OutputSink& out, std::unique_ptr<app::LineFormat> format, int threads)
+        : m_format(std::move(format)), m_lines(out, *m_format, threads) {}
+    void Finish() override { m_lines.Finish(); }
+
+protected:
+    std::unique_ptr<app::LineFormat> m_format;
+    app::OrderedLineWriter m_lines;
+};
+
+class CsvFrameSink final : public TextFrameSink {
+public:
+    CsvFrameSink(app::OutputSink& out, const std::string& decimalSign, int threads)
+        : m_rows(out, decimalSign, threads) {}
+    void Take(const model::TelemetryFrame& frame) override {
+        m_rows.Add(frame);
+        ++m_written;
+    }
+    void Finish() override { m_rows.Finish(); }
+
+private:
+    app::CsvRowWriter m_rows;
+};
+
+class JsonFrameSink final : public OrderedTextSink {
+public:
+    JsonFrameSink(app::OutputSink& out, int threads)
+        : OrderedTextSink(out, std::make_unique<app::JsonLineFormat>(), threads) {}
+    void Take(const model::TelemetryFrame& frame) override {
+        ++m_written;
+        m_lines.Add(frame, m_written);
+    }
+};
+
+// The time of a point and the limit events before it are the reading thread's, in the order of
+// the frames: the clock's --time-now and the limits' states follow the frames one by one.
+class InfluxTextSink final : public OrderedTextSink {
+public:
+    InfluxTextSink(app::OutputSink& out, PointClock& clock, const app::LimitsTable* limits,
+                   int threads)
+        : OrderedTextSink(out, std::make_unique<app::InfluxLineFormat>(), threads),
+          m_clock(clock),
+          m_limits(limits) {}
+    void Take(const model::TelemetryFrame& frame) override {
+        const auto time = m_clock.TimeOf(frame);
+        m_limitLines.clear();
+        m_written += m_limits.Judge(frame, time, m_limitLines);
+        m_lines.Append(m_limitLines);
+        if (time) {
+            m_lines.Add(frame, *time);
+            ++m_written;
+        }
+    }
+
+private:
+    PointClock& m_clock;
+    LimitPoints m_limits;
+    std::string m_limitLines;
+};
+
 // A text export written frame by frame through a buffer.
-class BufferedTextSink : public model::FrameSink {
+class BufferedTextSink : public TextFrameSink {
 public:
     explicit BufferedTextSink(app::OutputSink& out) : m_out(out) {
         m_buffer.reserve(FlushThreshold + 16384);
     }
-    virtual void Finish() {
+    void Finish() override {
         m_out.Write(m_buffer);
         m_buffer.clear();
     }
-    std::int64_t Written() const { return m_written; }
 
 protected:
     void Wrote(std::int64_t lines = 1) {
@@ -39,50 +112,6 @@ protected:
 
     app::OutputSink& m_out;
     std::string m_buffer;
-    std::int64_t m_written = 0;
-};
-
-class CsvFrameSink final : public BufferedTextSink {
-public:
-    CsvFrameSink(app::OutputSink& out, const std::string& decimalSign)
-        : BufferedTextSink(out), m_rows(out, decimalSign) {}
-    void Take(const model::TelemetryFrame& frame) override {
-        m_rows.Add(frame);
-        Wrote();
-    }
-    void Finish() override { m_rows.Finish(); }
-
-private:
-    app::CsvRowWriter m_rows;
-};
-
-class JsonFrameSink final : public BufferedTextSink {
-public:
-    using BufferedTextSink::BufferedTextSink;
-    void Take(const model::TelemetryFrame& frame) override {
-        app::AppendJsonLine(m_buffer, m_written + 1, frame);
-        Wrote();
-    }
-};
-
-class InfluxTextSink final : public BufferedTextSink {
-public:
-    InfluxTextSink(app::OutputSink& out, PointClock& clock, const app::LimitsTable* limits)
-        : BufferedTextSink(out), m_clock(clock), m_limits(limits) {}
-    void Take(const model::TelemetryFrame& frame) override {
-        const auto time = m_clock.TimeOf(frame);
-        std::int64_t points = m_limits.Judge(frame, time, m_buffer);
-        if (time) {
-            app::AppendInfluxLine(m_buffer, frame, *time);
-            ++points;
-        }
-        if (points > 0)
-            Wrote(points);
-    }
-
-private:
-    PointClock& m_clock;
-    LimitPoints m_limits;
 };
 
 // The events of the limits as the frames are judged: JSON lines, one per event.
@@ -164,20 +193,20 @@ int ReportStationRun(const input::LoadRunResult& run, std::FILE* err) {
 
 namespace {
 
-std::unique_ptr<BufferedTextSink> MakeTextSink(const StationRequest& request,
-                                               const std::string& decimalSign, app::OutputSink& out,
-                                               PointClock& clock) {
+std::unique_ptr<TextFrameSink> MakeTextSink(const StationRequest& request,
+                                            const std::string& decimalSign, app::OutputSink& out,
+                                            PointClock& clock) {
     switch (request.Format) {
         case StationFormat::Csv:
-            return std::make_unique<CsvFrameSink>(out, decimalSign);
+            return std::make_unique<CsvFrameSink>(out, decimalSign, request.Threads);
         case StationFormat::Jsonl:
-            return std::make_unique<JsonFrameSink>(out);
+            return std::make_unique<JsonFrameSink>(out, request.Threads);
         case StationFormat::LimitEvents:
             return std::make_unique<LimitEventSink>(out, *request.Limits, *request.Outcome);
         case StationFormat::Influx:
             break;
     }
-    return std::make_unique<InfluxTextSink>(out, clock, request.Limits);
+    return std::make_unique<InfluxTextSink>(out, clock, request.Limits, request.Threads);
 }
 
 int RunToText(const StationRequest& request, const std::string& decimalSign, std::FILE* out,

@@ -35,6 +35,7 @@ struct StationRequest {
     bool TimeNow = false;      // points without a readable time stamp get the time of writing
     bool Partial = false;      // an output file is kept even when an input could not be read
     std::optional<std::string> InfluxUrl;
+    int Threads = 1;  // the threads that form the lines of Csv, Jsonl and Influx
     // LimitEvents: the limits judged and where the outcome goes; both outlive the run. Influx:
     // the limits whose events are written as points too, or nullptr.
     const app::LimitsTable* Limits = nullptr;
