@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/state_folder.h"
 #include "net/influx_writer.h"
 
 namespace orvella::net {
@@ -101,10 +102,7 @@ QByteArray SidsForm(const SidsStation& station, std::span<const std::uint8_t> ax
 }
 
 QString StateFolder() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/orvella");
+    return QString::fromStdString(app::StateFolder());
 }
 
 QString SidsQueuePath(const QUrl& url) {

@@ -55,7 +55,7 @@ QByteArray SidsTimestamp(qint64 milliseconds);
 // reception).
 QByteArray SidsForm(const SidsStation& station, std::span<const std::uint8_t> ax25, qint64 frameMs);
 
-// $XDG_STATE_HOME/orvella (default ~/.local/state/orvella), where queue files are kept.
+// The program's state folder (app::StateFolder), where queue files are kept.
 QString StateFolder();
 // The queue file of an endpoint in StateFolder(): one per address, so that frames queued for one
 // server never go to another.
