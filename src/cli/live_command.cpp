@@ -93,8 +93,9 @@ constexpr const char* LiveUsageText =
     "                 AX.25 frame in hex, its time (time stamp, else reception), the satellite's\n"
     "                 NORAD number, the station's NAME (letters, digits, '-' and '_') and place\n"
     "                 (decimal degrees, negative for south and west: 49.73145,-8.95564); token\n"
-    "                 from SIDS_TOKEN. Frames wait in a queue file in $XDG_STATE_HOME/orvella\n"
-    "                 (~/.local/state/orvella) until the server took them, up to 100000;\n"
+    "                 from SIDS_TOKEN. Frames wait in a queue file in the state folder\n"
+    "                 ($STATE_DIRECTORY of a service, else $XDG_STATE_HOME/orvella, else\n"
+    "                 ~/.local/state/orvella) until the server took them, up to 100000;\n"
     "                 a 5xx answer, no answer within 10 s or a lost connection is tried again\n"
     "                 later, a 4xx answer sets the frame aside (shown and counted), a 401 or\n"
     "                 403 (a wrong or expired token) stops forwarding; frames left by an\n"
@@ -116,9 +117,10 @@ constexpr const char* LiveUsageText =
     "                 mqtts:// broker with a certificate of a private CA (the source or\n"
     "                 --mqtt-url)\n"
     "\n"
-    "The recording is created when the first frame arrives; a FIFO is refused. Reception and\n"
-    "recording never wait for standard output: lines its reader does not take yet wait in a\n"
-    "buffer of 64 MB, and lines beyond it are dropped and counted.\n"
+    "The recording is created when the first frame arrives; a FIFO is refused; a recording\n"
+    "that cannot be written any more ends the session. Reception and recording never wait\n"
+    "for standard output: lines its reader does not take yet wait in a buffer of 64 MB, and\n"
+    "lines beyond it are dropped and counted.\n"
     "\n"
     "Runs until SIGINT, SIGTERM or SIGHUP (or with --once until the source closes), then closes\n"
     "the recording; a signal ignored at start (nohup) stays ignored. Exit status: 0 success;\n"
@@ -128,7 +130,8 @@ constexpr const char* LiveUsageText =
     "database, messages were not published to the broker, the limits file had a bad row,\n"
     "limit events were not written, or frames were refused by the SiDS server, dropped, or\n"
     "their forwarding stopped (frames still queued at the end are no failure); 2 a usage\n"
-    "error.\n";
+    "error, or a mistake in the settings found at the start (a recording that cannot be\n"
+    "written, a limits, events or CA file that cannot be read or opened), told in one line.\n";
 
 // Turns SIGINT, SIGTERM and SIGHUP into an event of the loop, so that the recording is closed
 // cleanly: the signals are blocked and read from a signalfd while the command runs. One that the
@@ -346,6 +349,7 @@ public:
                 return;
             } else {
                 m_error = got < 0 ? errno : EIO;
+                TakeBackCutLine();
             }
         }
         if (m_notifier)
@@ -362,6 +366,22 @@ private:
                              [this] { WriteSome(); });
         }
         m_notifier->setEnabled(true);
+    }
+
+    // A full disk takes the start of a line and refuses the rest: the file is cut back to its
+    // last whole line, so that its reader never meets half an event, and the cut event counts
+    // as not written. A FIFO's reader gets the rest of a line later, as it has room.
+    void TakeBackCutLine() {
+        if (m_sent == 0)
+            return;
+        const std::size_t lastEnd = m_pending.rfind('\n', m_sent - 1);
+        const std::size_t wholeLines = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+        const std::size_t cut = m_sent - wholeLines;
+        struct stat info {};
+        if (cut == 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+            return;
+        if (::ftruncate(m_fd, info.st_size - static_cast<off_t>(cut)) == 0)
+            m_sent = wholeLines;
     }
 
     std::string m_path;
@@ -395,11 +415,23 @@ public:
                                           m_receiver.Source().Describe().toLocal8Bit().constData(),
                                           text.toLocal8Bit().constData());
                          });
+        // Frames that are received but not recorded are lost to a station that runs unattended:
+        // the session ends with a failure, so that its service is seen to fail. The receiver
+        // is stopped once its own call that reported the failure has returned.
         QObject::connect(&m_receiver, &live::LiveReceiver::RecordingFailed,
                          [this](const QString& reason) {
                              m_recordingFailed = true;
-                             std::fprintf(m_err, "orvella-decode: RECORDING FAILED: %s\n",
+                             std::fprintf(m_err,
+                                          "orvella-decode: RECORDING FAILED: %s; the session "
+                                          "ends\n",
                                           reason.toLocal8Bit().constData());
+                             QMetaObject::invokeMethod(
+                                 &m_loop,
+                                 [this] {
+                                     m_receiver.Stop();
+                                     m_loop.quit();
+                                 },
+                                 Qt::QueuedConnection);
                          });
         QObject::connect(&m_receiver, &live::LiveReceiver::RecordingStarted,
                          [this](const QString& path) {
@@ -644,15 +676,45 @@ private:
     bool m_sourceEnded = false;
 };
 
+// A mistake in the settings, found before anything is received: one line that says what and
+// where to read more (a service's journal gets no page of usage), and the usage error's status,
+// which its unit does not restart.
+int SettingsMistake(std::FILE* err, const std::string& reason) {
+    std::fprintf(err, "orvella-decode live: %s (see orvella-decode live --help)\n", reason.c_str());
+    return UsageError;
+}
+
+// The reason a file that an option names cannot be read, or nothing.
+std::optional<std::string> UnreadableFile(const std::string& what, const std::string& path) {
+    if (::access(path.c_str(), R_OK) == 0)
+        return std::nullopt;
+    if (errno == ENOENT)
+        return what + ": no such file '" + path + "'";
+    return what + ": cannot read '" + path + "': " + std::strerror(errno);
+}
+
+// Whether the recording can be written, checked before the source is opened: a folder that
+// cannot hold it (outside a service's writable folders, a file in the way) is a mistake in the
+// settings, told at the start rather than when the first frame arrives.
+std::optional<std::string> RecordingProblem(const LiveOptions& options) {
+    if (!options.RecordFolder.empty()) {
+        const input::RecordingSeries series(options.RecordFolder, std::chrono::milliseconds(0));
+        if (auto problem = series.PrepareFolder())
+            return "--record-folder: " + *problem;
+    } else if (!options.RecordPath.empty()) {
+        if (auto problem = input::KissRecorder::Check(options.RecordPath))
+            return "--record: cannot record to " + options.RecordPath + ": " + *problem;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     std::string problem;
     const auto options = ParseLiveArgs(args, problem);
-    if (!options) {
-        std::fprintf(err, "orvella-decode: %s\n\n%s", problem.c_str(), LiveUsageText);
-        return UsageError;
-    }
+    if (!options)
+        return SettingsMistake(err, problem);
     if (options->Help) {
         std::fputs(LiveUsageText, out);
         return Success;
@@ -660,11 +722,10 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
     QString sourceProblem;
     const auto source =
         live::ParseSourceSpec(QString::fromStdString(options->Source), &sourceProblem);
-    if (!source) {
-        std::fprintf(err, "orvella-decode: %s\n\n%s", sourceProblem.toLocal8Bit().constData(),
-                     LiveUsageText);
-        return UsageError;
-    }
+    if (!source)
+        return SettingsMistake(err, sourceProblem.toLocal8Bit().toStdString());
+    if (const auto recordingProblem = RecordingProblem(*options))
+        return SettingsMistake(err, *recordingProblem);
     // A closed pipe (| head) is an output error to report, not a signal that ends the program
     // before the recording is closed.
     std::signal(SIGPIPE, SIG_IGN);
@@ -682,20 +743,28 @@ int RunLiveCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
     if (!options->LimitsPath.empty() || !options->EventsPath.empty()) {
         const std::string path =
             options->LimitsPath.empty() ? DefaultLimitsPath() : options->LimitsPath;
+        const std::string what =
+            options->LimitsPath.empty() ? "the limits file of conf.ini" : "--limits";
+        if (path.empty())
+            return SettingsMistake(
+                err,
+                "--events needs a limits file: give it with --limits FILE or LIMITS_FILE in "
+                "conf.ini");
+        if (const auto unreadable = UnreadableFile(what, path))
+            return SettingsMistake(err, *unreadable);
         limits = ReadLimitsReporting(path, limitsProblems, err);
         if (!limits)
-            return Failure;
+            return UsageError;
         if (!options->EventsPath.empty()) {
             events = std::make_unique<EventsOutput>(options->EventsPath);
             if (events->Error() != 0) {
-                std::fprintf(err, "orvella-decode: cannot open %s for the events: %s\n",
-                             options->EventsPath.c_str(), std::strerror(events->Error()));
-                return Failure;
+                return SettingsMistake(err, "--events: cannot open '" + options->EventsPath +
+                                                "': " + std::strerror(events->Error()));
             }
         }
     }
     if (!MqttCaReadable(*options, err))
-        return Failure;
+        return UsageError;
     live::SourceSpec spec = *source;
     spec.caFile = QString::fromStdString(options->MqttCa);
     LiveSession session(*options, spec, out, err);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -36,8 +38,9 @@ std::optional<std::string> RecordingSeries::PrepareFolder() const {
         return "cannot make the recording folder " + m_folder + ": " + error.message();
     if (!std::filesystem::is_directory(m_folder, error))
         return "cannot record to " + m_folder + ": not a folder";
-    if (::access(m_folder.c_str(), W_OK | X_OK) != 0)
-        return "cannot record to " + m_folder + ": no permission to create files in it";
+    // A read-only file system (a service's ProtectSystem=) says so, not "no permission".
+    if (::faccessat(AT_FDCWD, m_folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return "cannot record to " + m_folder + ": " + std::strerror(errno);
     return std::nullopt;
 }
 

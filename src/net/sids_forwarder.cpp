@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/state_folder.h"
 #include "net/influx_writer.h"
 
 namespace orvella::net {
@@ -167,10 +168,7 @@ bool IsSidsForm(const QByteArray& form) {
 }
 
 QString StateFolder() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/orvella");
+    return QString::fromStdString(app::StateFolder());
 }
 
 QString SidsQueuePath(const QUrl& url) {

@@ -66,7 +66,7 @@ QByteArray SidsForm(const SidsStation& station, std::span<const std::uint8_t> ax
 // Whether form is one as SidsForm writes it: its fields in their order, the frame in hex, the time.
 bool IsSidsForm(const QByteArray& form);
 
-// $XDG_STATE_HOME/orvella (default ~/.local/state/orvella), where queue files are kept.
+// The program's state folder (app::StateFolder), where queue files are kept.
 QString StateFolder();
 // The queue file of an endpoint in StateFolder(): one per address, so that frames queued for one
 // server never go to another.

@@ -2,8 +2,10 @@
 // signals, and with sources it cannot use.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +13,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -70,6 +75,7 @@ void IgnoreHangup() {
 // orvella-decode (live unless the words say another command) with its output collected as it
 // comes; childSetup runs in the child before the program starts.
 struct LiveProcess {
+    LiveProcess() = default;
     explicit LiveProcess(const QStringList& args, std::function<void()> childSetup = {},
                          bool live = true) {
         if (childSetup)
@@ -116,6 +122,52 @@ struct LiveProcess {
     QByteArray err;
 };
 
+// A small tmpfs mounted over a temporary folder, filled up to Free bytes: a disk that fills
+// while the program writes. Mounting needs root (the CI runs as root); elsewhere the tests that
+// need it are skipped.
+class SmallDisk {
+public:
+    static constexpr std::size_t Size = 16384;
+
+    SmallDisk() {
+        if (::geteuid() != 0) {
+            m_problem = "mounting a small tmpfs needs root";
+            return;
+        }
+        const QByteArray options = "size=" + QByteArray::number(qulonglong{Size}) + ",mode=0755";
+        if (::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0,
+                    options.constData()) != 0) {
+            m_problem = QStringLiteral("cannot mount a tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Why it could not be had, or empty.
+    const QString& Problem() const { return m_problem; }
+    QString FilePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_problem;
+    bool m_mounted = false;
+};
+
+// Starts the child as an unprivileged user would run it: as nobody when the tests run as root.
+void AsNobodyWhenRoot() {
+    if (::geteuid() != 0)
+        return;
+    constexpr uid_t Nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+        ::_exit(125);
+}
+
 }  // namespace
 
 class LiveCliTests : public QObject {
@@ -129,17 +181,19 @@ private slots:
     void onceOverTheSampleGivesTheLinesOfJsonlFlushedAsTheyCome();
     void signalClosesTheRecordingAndExitsZero_data();
     void signalClosesTheRecordingAndExitsZero();
-    void recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn();
+    void settingsMistakesEndTheRunAtTheStart_data();
+    void settingsMistakesEndTheRunAtTheStart();
     void recordFolderBeginsANewFileAfterAPause();
-    void recordFolderThatCannotBeMadeIsReportedAtTheStart();
     void splitPausesThatAreAccepted_data();
     void splitPausesThatAreAccepted();
     void serialPseudoTerminalUntilTheDeviceIsGone();
     void stalledReaderStopsNeitherReceptionNorSignals_data();
     void stalledReaderStopsNeitherReceptionNorSignals();
-    void fifoAsRecordingIsRefusedAtOnce();
     void limitEventsAppendedAsTheyHappen_data();
     void limitEventsAppendedAsTheyHappen();
+    void fullDiskLeavesTheEventsWholeLinesWhileReceptionGoesOn();
+    void recordingThatFillsTheDiskEndsTheSession();
+    void stateFolderOfAServiceHoldsTheSidsQueue();
     void signalBeforeAnyConnectionFailsAndLeavesNoRecording();
     void ignoredHangupIsKeptByLive();
     void ignoredHangupIsKeptByAnExport();
@@ -182,7 +236,10 @@ void LiveCliTests::unusableSourceIsAUsageError() {
     LiveProcess live(args);
     QCOMPARE(live.Finish(), 2);
     QVERIFY2(live.err.contains(message.toUtf8()), live.err.constData());
-    QVERIFY(live.err.contains("Usage: orvella-decode live SOURCE"));
+    // One line for a service's journal, which names where to read more.
+    QVERIFY2(live.err.startsWith("orvella-decode live: "), live.err.constData());
+    QVERIFY2(live.err.endsWith(" (see orvella-decode live --help)\n"), live.err.constData());
+    QCOMPARE(live.err.count('\n'), 1);
 }
 
 void LiveCliTests::serialDeviceThatCannotBeOpenedFails() {
@@ -252,18 +309,48 @@ void LiveCliTests::signalClosesTheRecordingAndExitsZero() {
     QCOMPARE(live.out.count('\n'), 2);
 }
 
-void LiveCliTests::recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn() {
+void LiveCliTests::settingsMistakesEndTheRunAtTheStart_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString limits = ORVELLA_SAMPLES "/limits.csv";
+    QTest::newRow("recording in a missing folder")
+        << QStringList{"--record", "%1/missing/pass.kss"}
+        << "--record: cannot record to %1/missing/pass.kss: No such file or directory";
+    QTest::newRow("recording into a FIFO")
+        << QStringList{"--record", "%1/fifo"}
+        << "--record: cannot record to %1/fifo: a FIFO (named pipe) cannot hold a recording";
+    QTest::newRow("recording folder under a file")
+        << QStringList{"--record-folder", "%1/file/recordings"}
+        << "--record-folder: cannot make the recording folder %1/file/recordings";
+    QTest::newRow("missing limits file")
+        << QStringList{"--limits", "%1/x", "--events", "%1/events.jsonl"}
+        << "--limits: no such file '%1/x'";
+    QTest::newRow("events in a missing folder")
+        << QStringList{"--limits", limits, "--events", "%1/missing/events.jsonl"}
+        << "--events: cannot open '%1/missing/events.jsonl': No such file or directory";
+}
+
+// A mistake in the settings is told in one line and ends the run with the usage error's status,
+// which the service's unit does not restart, before the source is even opened.
+void LiveCliTests::settingsMistakesEndTheRunAtTheStart() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
     QTemporaryDir dir;
+    test::WriteFile(dir.filePath("file").toStdString(), std::string_view("not a folder"));
+    QVERIFY(::mkfifo(dir.filePath("fifo").toLocal8Bit().constData(), 0600) == 0);
     test::KissTestTnc tnc;
     QVERIFY(tnc.Listen());
-    LiveProcess live({tnc.Source(), "--once", "--record", dir.filePath("missing/pass.kss")});
-    QVERIFY(live.WaitForError("RECORDING FAILED: cannot record to"));
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
-    tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
-    QVERIFY(live.WaitForLines(1));
-    tnc.Drop();
-    // The lines were printed, but the run did not do all it was asked: not a success.
-    QCOMPARE(live.Finish(), 1);
+    for (QString& arg : args)
+        arg.replace("%1", dir.path());
+    LiveProcess live(QStringList{tnc.Source()} + args);
+    QCOMPARE(live.Finish(), 2);
+    QVERIFY2(
+        live.err.startsWith("orvella-decode live: " + message.replace("%1", dir.path()).toUtf8()),
+        live.err.constData());
+    QVERIFY2(live.err.endsWith(" (see orvella-decode live --help)\n"), live.err.constData());
+    QCOMPARE(live.err.count('\n'), 1);
+    QCOMPARE(tnc.Connections(), 0);
+    QVERIFY(!QFile::exists(dir.filePath("events.jsonl")));
 }
 
 void LiveCliTests::recordFolderBeginsANewFileAfterAPause() {
@@ -295,20 +382,6 @@ void LiveCliTests::recordFolderBeginsANewFileAfterAPause() {
                  live.err.constData());
         QCOMPARE(WithoutSlots(Jsonl(QDir(folder).filePath(files[i]))), lines.mid(2 * i, 2));
     }
-}
-
-void LiveCliTests::recordFolderThatCannotBeMadeIsReportedAtTheStart() {
-    QTemporaryDir dir;
-    test::WriteFile(dir.filePath("file").toStdString(), std::string_view("not a folder"));
-    test::KissTestTnc tnc;
-    QVERIFY(tnc.Listen());
-    LiveProcess live({tnc.Source(), "--once", "--record-folder", dir.filePath("file/recordings")});
-    QVERIFY(live.WaitForError("RECORDING FAILED: cannot make the recording folder"));
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
-    tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
-    QVERIFY(live.WaitForLines(1));
-    tnc.Drop();
-    QCOMPARE(live.Finish(), 1);
 }
 
 void LiveCliTests::splitPausesThatAreAccepted_data() {
@@ -399,21 +472,6 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
     ::close(pipeEnds[0]);
 }
 
-// Opening a FIFO for writing would wait for a reader, with the signals held back.
-void LiveCliTests::fifoAsRecordingIsRefusedAtOnce() {
-    QTemporaryDir dir;
-    const QString fifo = dir.filePath("pass.kss");
-    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
-    test::KissTestTnc tnc;
-    QVERIFY(tnc.Listen());
-    LiveProcess live({tnc.Source(), "--record", fifo});
-    QVERIFY(live.WaitForError("RECORDING FAILED: cannot record to"));
-    QVERIFY2(live.err.contains("FIFO"), live.err.constData());
-    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
-    live.Signal(SIGTERM);
-    QCOMPARE(live.Finish(), 1);
-}
-
 void LiveCliTests::limitEventsAppendedAsTheyHappen_data() {
     QTest::addColumn<bool>("fifo");
     QTest::newRow("file") << false;
@@ -457,6 +515,102 @@ void LiveCliTests::limitEventsAppendedAsTheyHappen() {
     QCOMPARE(QByteArray::fromStdString(written),
              QByteArray::fromStdString((fifo ? "" : "{\"earlier\":true}\n") + expected));
     QCOMPARE(live.out, Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
+}
+
+// The events file's disk fills in the middle of a line: the file keeps whole lines only, the
+// failure is said at once and in the exit status, and reception and recording go on.
+void LiveCliTests::fullDiskLeavesTheEventsWholeLinesWhileReceptionGoesOn() {
+    SmallDisk disk;
+    if (!disk.Problem().isEmpty())
+        QSKIP(qPrintable(disk.Problem()));
+    // Whole lines up to 40 bytes short of the disk's end: the next event does not fit.
+    const QString events = disk.FilePath("events.jsonl");
+    const std::string earlier =
+        "{\"earlier\":\"" + std::string(SmallDisk::Size - 40 - 15, 'x') + "\"}\n";
+    test::WriteFile(events.toStdString(), earlier);
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("pass.kss");
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--once", "--record", recording, "--limits",
+                      ORVELLA_SAMPLES "/limits.csv", "--events", events});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    const std::string sample = test::ReadFile(ORVELLA_SAMPLES "/orvella-pass.kss");
+    tnc.Send(Bytes(sample.begin(), sample.end()), 4000);
+    const QByteArray failure =
+        "cannot write the events to " + events.toUtf8() + ": No space left on device";
+    QVERIFY(live.WaitForError(failure.constData()));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, Timeout));
+    QVERIFY(live.WaitForLines(368));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 1);
+    QVERIFY2(live.err.contains("limit events were not written to " + events.toUtf8()),
+             live.err.constData());
+    QCOMPARE(test::ReadFile(events.toStdString()), earlier);
+    QCOMPARE(FramesIn(recording), 368);
+}
+
+// Frames that cannot be recorded any more end the session with a failure, so that a service's
+// unit is seen to fail, instead of a station that runs on without recording.
+void LiveCliTests::recordingThatFillsTheDiskEndsTheSession() {
+    SmallDisk disk;
+    if (!disk.Problem().isEmpty())
+        QSKIP(qPrintable(disk.Problem()));
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--record-folder", disk.FilePath("recordings")});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    const std::string sample = test::ReadFile(ORVELLA_SAMPLES "/orvella-pass.kss");
+    tnc.Send(Bytes(sample.begin(), sample.end()), 4000);
+    QCOMPARE(live.Finish(), 1);  // without a signal
+    QVERIFY2(live.err.contains("RECORDING FAILED: ") &&
+                 live.err.contains("No space left on device; the session ends"),
+             live.err.constData());
+}
+
+// A service's user has a home it cannot write (DynamicUser's is "/"): the SiDS queue goes into
+// the folder systemd gives it in STATE_DIRECTORY, and reception goes on.
+void LiveCliTests::stateFolderOfAServiceHoldsTheSidsQueue() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ExeOther |
+                                                  QFile::ExeGroup));
+    const QString home = dir.filePath("home");
+    const QString state = dir.filePath("state");
+    QVERIFY(QDir().mkdir(home) && QDir().mkdir(state));
+    QVERIFY(QFile::setPermissions(
+        home, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    if (::geteuid() == 0)
+        QVERIFY(::chown(state.toLocal8Bit().constData(), 65534, 65534) == 0);
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("STATE_DIRECTORY", state);
+    environment.remove("XDG_STATE_HOME");
+    // Nothing listens on the server's port: the frame waits in the queue.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString server =
+        QStringLiteral("http://127.0.0.1:%1/api/telemetry/").arg(closed.serverPort());
+    closed.close();
+    LiveProcess live;
+    live.process.setProcessEnvironment(environment);
+    live.process.setChildProcessModifier(AsNobodyWhenRoot);
+    live.process.start(ORVELLA_DECODE,
+                       {"live", tnc.Source(), "--once", "--sids-url", server, "--norad-id", "99999",
+                        "--station", "TEST-1", "--locator", "49.7,8.9"});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Send(test::KissStream().Frame(Telemetry(1)).Get());
+    QVERIFY(live.WaitForLines(1));
+    const QStringList queues = QDir(state).entryList({"sids-queue-*"}, QDir::Files);
+    QVERIFY2(queues.contains(QRegularExpression("^sids-queue-[0-9a-f]+$")),
+             qPrintable(queues.join(' ')));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 0);
+    QVERIFY2(!live.err.contains("cannot"), live.err.constData());
+    QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{});
 }
 
 void LiveCliTests::signalBeforeAnyConnectionFailsAndLeavesNoRecording() {

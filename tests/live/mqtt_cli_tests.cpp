@@ -573,20 +573,22 @@ void MqttCliTests::networkFolderKeepsTheStationsBesideEachCapture() {
 void MqttCliTests::networkSessionThatCannotStartFails_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no broker, --once") << QStringList{"--once"} << "cannot connect: ";
+    QTest::addColumn<int>("status");  // a mistake in the settings is the usage error's
+    QTest::newRow("no broker, --once") << QStringList{"--once"} << "cannot connect: " << 1;
     QTest::newRow("CA file missing") << QStringList{"--mqtt-ca", "/nonexistent/ca.pem"}
-                                     << "cannot read the CA certificate /nonexistent/ca.pem";
+                                     << "cannot read the CA certificate /nonexistent/ca.pem" << 2;
 }
 
 void MqttCliTests::networkSessionThatCannotStartFails() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
+    QFETCH(int, status);
     TestBroker broker;  // not started: nothing listens on its port
     QString url = broker.Url();
     if (args.contains("--mqtt-ca"))
         url.replace("mqtt://", "mqtts://");
     Child network = Live(QStringList{url} + args);
-    QCOMPARE(network.Finish(), 1);
+    QCOMPARE(network.Finish(), status);
     QVERIFY2(network.err.contains(message.toUtf8()), network.err.constData());
 }
 
