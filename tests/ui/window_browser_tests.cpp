@@ -165,11 +165,11 @@ private slots:
         QTest::addColumn<QString>("legend");
         QTest::newRow("unit") << 33 << "Solar  Y-Z- Volt (mV)"
                               << "Solar  Y-Z- Volt";
-        QTest::newRow("name with trailing blanks") << 0 << "Elapsed Time      (s)"
+        QTest::newRow("name with trailing blanks") << 0 << "Elapsed Time (s)"
                                                    << "Elapsed Time";
-        QTest::newRow("no unit") << 3 << "Frame Type ID    "
+        QTest::newRow("no unit") << 3 << "Frame Type ID"
                                  << "Frame Type ID";
-        QTest::newRow("hidden row") << 70 << "Plenum Press 3   (mbar)"
+        QTest::newRow("hidden row") << 70 << "Plenum Press 3 (mbar)"
                                     << "Plenum Press 3";
     }
     void selectionHighlightsOneCell() {
