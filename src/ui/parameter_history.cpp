@@ -180,7 +180,9 @@ void ParameterHistory::ShowStatistics() {
     if (m_secondParameter) {
         const ViewStatistics second = m_chart1.StatisticsOfView(1);
         if (second.Count > 0) {
-            text += QStringLiteral("; ") + StatisticsText(*m_secondParameter, second);
+            // Two in the caption's row: each in the short form, so that the caption stays whole.
+            text = StatisticsText(m_selectedParameter, statistics, true) + QStringLiteral("; ") +
+                   StatisticsText(*m_secondParameter, second, true);
             tip += QStringLiteral("\n\n") + StatisticsToolTip(*m_secondParameter, second);
         }
     }
@@ -191,14 +193,17 @@ void ParameterHistory::ShowStatistics() {
     m_statistics->show();
 }
 
-// "min 3398 · max 4201 · mean 3702 mV": the mean written as the values are.
-QString ParameterHistory::StatisticsText(int index, const ViewStatistics& statistics) const {
+// "min 3398 · max 4201 · mean 3702 mV", short "3398–4201, mean 3702 mV": the mean written as the
+// values are.
+QString ParameterHistory::StatisticsText(int index, const ViewStatistics& statistics,
+                                         bool brief) const {
     const auto format = [&](double value) {
         return QString::fromStdString(
             app::FormatParameterValue(index, value, m_decimalSign).value_or(""));
     };
     const QString unit = m_rows.Unit(index);
-    return QStringLiteral("min %1 \u00b7 max %2 \u00b7 mean %3%4")
+    return (brief ? QStringLiteral("%1\u2013%2, mean %3%4")
+                  : QStringLiteral("min %1 \u00b7 max %2 \u00b7 mean %3%4"))
         .arg(format(statistics.Min), format(statistics.Max), format(statistics.Mean),
              unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
 }

@@ -64,7 +64,7 @@ private:
     // for every frame.
     void ShowStatistics();
     QString StatisticsToolTip(int index, const ViewStatistics& statistics) const;
-    QString StatisticsText(int index, const ViewStatistics& statistics) const;
+    QString StatisticsText(int index, const ViewStatistics& statistics, bool brief = false) const;
     void ShowCaption();
     // The parameters drawn, the selected one first; and the title and file name that the chart
     // carries when saved or copied.

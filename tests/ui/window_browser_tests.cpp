@@ -23,7 +23,7 @@ using orvella::ui::ChartReadBack;
 
 namespace {
 
-const QColor Highlight{0xFF, 0xFF, 0xC0};
+const QColor Highlight{0xD4, 0xE6, 0xFF};  // pale blue, apart from the limits' yellow
 const QColor White{0xFF, 0xFF, 0xFF};
 
 // One value per frame in a new run of the window's store, then the window's answer to the end
