@@ -272,8 +272,9 @@ TEST(LimitsFile, EditChangesOnlyTheCellsEdited) {
             const ParameterLimits* want = table.Of(index);
             const ParameterLimits* got = reread.Table.Of(index);
             ASSERT_EQ(want == nullptr, got == nullptr) << edit.Name << " " << index;
-            if (want)
+            if (want) {
                 EXPECT_EQ(want->YellowHigh, got->YellowHigh) << edit.Name;
+            }
         }
     }
 }
