@@ -204,6 +204,81 @@ TEST(LimitsFile, TextReadsBackAsTheSameTable) {
     EXPECT_EQ(file.Table.Of(18)->YellowHigh, std::nullopt);
 }
 
+// The editor writes back only the cells it changed: the file's comments, blank lines, row order,
+// separator, decimal sign and empty persistence cells stay.
+struct EditCase {
+    const char* Name;
+    std::string Original;
+    int Index;
+    ParameterLimits Edited;  // no side: the parameter's limits removed
+    std::string Expected;
+};
+
+ParameterLimits Limits(std::optional<double> redLow, std::optional<double> yellowLow,
+                       std::optional<double> yellowHigh, std::optional<double> redHigh,
+                       int persistence = 1) {
+    return {redLow, yellowLow, yellowHigh, redHigh, persistence};
+}
+
+TEST(LimitsFile, EditChangesOnlyTheCellsEdited) {
+    const std::string file =
+        "# Test limits: not the spacecraft's real limits\n"
+        "parameter,red_low,yellow_low,yellow_high,red_high,persistence\n"
+        "\n"
+        "#1 Voltage,3000,3400,4200,4300,\n"
+        "# temperatures\n"
+        "Struct Temp X-,-40,-30,60,70,3\n";
+    const std::string german =
+        "\xEF\xBB\xBFparameter;red_low;yellow_low;yellow_high;red_high;persistence\r\n"
+        "#1 Voltage;3000;3400,5;4200;4300;\r\n";
+    const std::vector<EditCase> cases = {
+        {"one limit", file, Voltage1, Limits(3000, 3500, 4200, 4300),
+         "# Test limits: not the spacecraft's real limits\n"
+         "parameter,red_low,yellow_low,yellow_high,red_high,persistence\n"
+         "\n"
+         "#1 Voltage,3000,3500,4200,4300,\n"
+         "# temperatures\n"
+         "Struct Temp X-,-40,-30,60,70,3\n"},
+        {"persistence", file, StructTempX, Limits(-40, -30, 60, 70, 5),
+         "# Test limits: not the spacecraft's real limits\n"
+         "parameter,red_low,yellow_low,yellow_high,red_high,persistence\n"
+         "\n"
+         "#1 Voltage,3000,3400,4200,4300,\n"
+         "# temperatures\n"
+         "Struct Temp X-,-40,-30,60,70,5\n"},
+        {"removed", file, StructTempX, ParameterLimits{},
+         "# Test limits: not the spacecraft's real limits\n"
+         "parameter,red_low,yellow_low,yellow_high,red_high,persistence\n"
+         "\n"
+         "#1 Voltage,3000,3400,4200,4300,\n"
+         "# temperatures\n"
+         "Struct Temp X-,,,,,3\n"},
+        {"new row", file, 18, Limits(std::nullopt, std::nullopt, std::nullopt, 0.5),
+         file + std::string(ParameterJsonName(18)) + ",,,,0.5,1\n"},
+        {"decimal comma", german, Voltage1, Limits(3000, 3400.5, 4200.25, 4300),
+         "\xEF\xBB\xBFparameter;red_low;yellow_low;yellow_high;red_high;persistence\r\n"
+         "#1 Voltage;3000;3400,5;4200,25;4300;\r\n"},
+        {"no line end at the end", "#1 Voltage,1,2,3,4", Voltage1, Limits(1, 2, 3, 5),
+         "#1 Voltage,1,2,3,5"},
+    };
+    for (const EditCase& edit : cases) {
+        LimitsTable table = ParseLimits(edit.Original).Table;
+        table.Set(edit.Index, edit.Edited);
+        const std::string written = EditedLimitsFileText(edit.Original, table);
+        EXPECT_EQ(written, edit.Expected) << edit.Name;
+        const LimitsFile reread = ParseLimits(written);
+        EXPECT_TRUE(reread.Problems.empty()) << edit.Name;
+        for (int index = 0; index < model::ParameterCount; ++index) {
+            const ParameterLimits* want = table.Of(index);
+            const ParameterLimits* got = reread.Table.Of(index);
+            ASSERT_EQ(want == nullptr, got == nullptr) << edit.Name << " " << index;
+            if (want) {
+                EXPECT_EQ(want->YellowHigh, got->YellowHigh) << edit.Name;
+            }
+        }
+    }
+}
+
 TEST(LimitsFile, TableKeepsTheIndicesWithLimitsInOrder) {
     LimitsTable table;
     EXPECT_TRUE(table.Empty());

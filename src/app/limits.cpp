@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "app/exports.h"
 #include "app/number_forms.h"
@@ -308,6 +309,138 @@ void AppendOptionalNumber(std::string& out, const std::optional<double>& value) 
         AppendShortestRoundTrip(out, *value);
 }
 
+// Where each cell of a line begins and ends, quotes included, as SplitCells divides it.
+std::vector<std::pair<std::size_t, std::size_t>> CellSpans(std::string_view line, char separator) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, 0}};
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == separator) {
+            spans.back().second = i;
+            spans.emplace_back(i + 1, i + 1);
+        }
+    }
+    spans.back().second = line.size();
+    return spans;
+}
+
+// A limit as the file writes it: shortest form, with a decimal comma beside ';'.
+std::string LimitCellText(const std::optional<double>& value, char separator) {
+    std::string text;
+    if (value)
+        AppendShortestRoundTrip(text, *value);
+    if (separator == ';')
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+// The cells of a row in column order, as the file's header places them.
+std::array<std::string, ColumnCount> LimitCells(const ParameterLimits& limits, char separator,
+                                                std::string_view name) {
+    return {std::string(name),
+            LimitCellText(limits.RedLow, separator),
+            LimitCellText(limits.YellowLow, separator),
+            LimitCellText(limits.YellowHigh, separator),
+            LimitCellText(limits.RedHigh, separator),
+            std::to_string(limits.Persistence)};
+}
+
+// Whether a cell's text already says what the edited table holds.
+bool CellSays(std::string_view cell, int column, const ParameterLimits& limits, char separator) {
+    if (column == PersistenceColumn) {
+        int persistence = 1;
+        if (!cell.empty() && ParsePersistence(cell, persistence))
+            return false;
+        return persistence == limits.Persistence;
+    }
+    const std::array<const std::optional<double>*, ColumnCount> sides = {
+        nullptr, &limits.RedLow, &limits.YellowLow, &limits.YellowHigh, &limits.RedHigh, nullptr};
+    const std::optional<double>& wanted = *sides[static_cast<std::size_t>(column)];
+    if (cell.empty())
+        return !wanted;
+    double value = 0;
+    return wanted && !ParseNumber(cell, separator, value) && value == *wanted;
+}
+
+// The row line with the cells that differ from limits written anew; its other bytes stay.
+std::string EditRow(std::string_view line, const Reader& reader, const ParameterLimits& limits) {
+    const std::vector<std::string> cells = SplitCells(line, reader.Separator);
+    const std::array<std::string, ColumnCount> wanted = LimitCells(limits, reader.Separator, "");
+    std::vector<std::pair<int, int>> changes;  // cell, column
+    for (int column = RedLowColumn; column < ColumnCount; ++column) {
+        const int cell = reader.CellOf[static_cast<std::size_t>(column)];
+        if (cell < 0)
+            continue;
+        const std::string_view text = static_cast<std::size_t>(cell) < cells.size()
+                                          ? cells[static_cast<std::size_t>(cell)]
+                                          : std::string_view();
+        if (!CellSays(text, column, limits, reader.Separator))
+            changes.emplace_back(cell, column);
+    }
+    std::string edited(line);
+    if (changes.empty())
+        return edited;
+    // From the last cell to the first, so that the cells before stay where they are; a row
+    // shorter than its header gets its missing cells first.
+    std::sort(changes.rbegin(), changes.rend());
+    const auto needed = static_cast<std::size_t>(changes.front().first) + 1;
+    if (cells.size() < needed)
+        edited.append(needed - cells.size(), reader.Separator);
+    const std::vector<std::pair<std::size_t, std::size_t>> spans =
+        CellSpans(edited, reader.Separator);
+    for (const auto& [cell, column] : changes) {
+        const auto [begin, end] = spans[static_cast<std::size_t>(cell)];
+        edited.replace(begin, end - begin, wanted[static_cast<std::size_t>(column)]);
+    }
+    return edited;
+}
+
+bool SameLimits(const ParameterLimits* a, const ParameterLimits* b) {
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->RedLow == b->RedLow && a->YellowLow == b->YellowLow &&
+           a->YellowHigh == b->YellowHigh && a->RedHigh == b->RedHigh &&
+           a->Persistence == b->Persistence;
+}
+
+// No limits, the persistence kept: removing a parameter's limits empties only its limit cells.
+ParameterLimits Cleared(const ParameterLimits* before) {
+    ParameterLimits cleared;
+    if (before != nullptr)
+        cleared.Persistence = before->Persistence;
+    return cleared;
+}
+
+// A new row for a parameter the file did not name, in the file's column order.
+std::string NewRow(int index, const Reader& reader, const ParameterLimits& limits) {
+    std::string name;
+    AppendCsvCell(name, ParameterJsonName(index));
+    const std::array<std::string, ColumnCount> wanted = LimitCells(limits, reader.Separator, name);
+    int cells = 0;
+    for (const int cell : reader.CellOf)
+        cells = std::max(cells, cell + 1);
+    std::vector<std::string> row(static_cast<std::size_t>(cells));
+    for (int column = 0; column < ColumnCount; ++column) {
+        const int cell = reader.CellOf[static_cast<std::size_t>(column)];
+        if (cell >= 0)
+            row[static_cast<std::size_t>(cell)] = wanted[static_cast<std::size_t>(column)];
+    }
+    std::string line;
+    for (std::size_t cell = 0; cell < row.size(); ++cell) {
+        if (cell > 0)
+            line += reader.Separator;
+        line += row[cell];
+    }
+    return line;
+}
+
 }  // namespace
 
 std::string_view LimitStateName(LimitState state) {
@@ -497,6 +630,71 @@ std::string LimitsFileText(const LimitsTable& table) {
         text += '\n';
     }
     return text;
+}
+
+std::string EditedLimitsFileText(std::string_view original, const LimitsTable& edited) {
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    const bool hasBom = original.substr(0, Bom.size()) == Bom;
+    const std::string text = AsUtf8(original);
+    const std::vector<std::string_view> lines = SplitLines(text);
+    const LimitsFile before = ParseLimits(original);
+    Reader reader;
+    reader.Separator = SeparatorOf(lines);
+    std::string out(hasBom ? Bom : std::string_view());
+    std::array<bool, model::ParameterCount> hasRow{};
+    bool firstRow = true;
+    bool anyRow = false;
+    const bool crlf = text.find("\r\n") != std::string::npos;
+    const std::string_view lineEnd = crlf ? "\r\n" : "\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        std::string written(line);
+        if (!IsComment(line) && !IsBlankRow(line)) {
+            const std::vector<std::string> cells = SplitCells(line, reader.Separator);
+            const bool header = firstRow && NameKey(cells.front()) == "parameter";
+            firstRow = false;
+            anyRow = true;
+            if (header) {
+                ReadHeader(reader, cells, static_cast<int>(i + 1));
+            } else {
+                const int nameCell = reader.CellOf[ParameterColumn];
+                const std::optional<int> index =
+                    nameCell >= 0 && static_cast<std::size_t>(nameCell) < cells.size()
+                        ? FindParameter(cells[static_cast<std::size_t>(nameCell)])
+                        : std::nullopt;
+                // A parameter's first row is the one that counts; a later one is left as it is.
+                if (index && !hasRow[static_cast<std::size_t>(*index)]) {
+                    hasRow[static_cast<std::size_t>(*index)] = true;
+                    const ParameterLimits* limits = edited.Of(*index);
+                    // A row the edit left alone stays as written, a bad one too.
+                    const ParameterLimits* read = before.Table.Of(*index);
+                    if (!SameLimits(limits, read))
+                        written = EditRow(line, reader, limits ? *limits : Cleared(read));
+                }
+            }
+        }
+        out += written;
+        if (i + 1 < lines.size())
+            out += lineEnd;
+    }
+    if (!text.empty() && text.back() == '\n')
+        out += lineEnd;
+    const auto startLine = [&out, lineEnd] {
+        if (!out.empty() && out.back() != '\n')
+            out += lineEnd;
+    };
+    for (const std::uint8_t index : edited.Indices()) {
+        if (hasRow[index])
+            continue;
+        startLine();
+        if (!std::exchange(anyRow, true)) {
+            out += "parameter,red_low,yellow_low,yellow_high,red_high,persistence";
+            out += lineEnd;
+        }
+        out += NewRow(index, reader, *edited.Of(index));
+        out += lineEnd;
+    }
+    return out;
 }
 
 void AppendLimitEventJson(std::string& out, const LimitEvent& event) {

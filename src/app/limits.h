@@ -78,8 +78,14 @@ struct LimitsFile {
 LimitsFile ParseLimits(std::string_view bytes);
 // Reads the file at path; a file that cannot be read is one problem at line 0.
 LimitsFile LoadLimits(const std::string& path);
-// The table as a limits file (UTF-8, ',' and decimal points, a header row, LF), for the editor.
+// The table as a limits file (UTF-8, ',' and decimal points, a header row, LF).
 std::string LimitsFileText(const LimitsTable& table);
+// The limits file original (its bytes) with the limits of edited: only the cells whose value
+// changed are written anew, in the file's separator and decimal sign; comments, blank lines, the
+// order of the rows and the cells left alone stay as they were (an empty persistence stays empty
+// while it is 1). A parameter without a row gets one at the end. Returned in UTF-8 (with the
+// file's byte order mark, if it had one).
+std::string EditedLimitsFileText(std::string_view original, const LimitsTable& edited);
 
 // A change of a parameter's state, as the frame that confirmed it shows it.
 struct LimitEvent {

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -258,6 +259,13 @@ void ConnectDialog::LayOut() {
     recordingFields->addRow(QStringLiteral("Forward to SiDS:"), m_sidsUrl);
     recordingFields->addRow(QStringLiteral("NORAD ID:"), m_noradId);
     recordingFields->addRow(QStringLiteral("Place (lat,lon):"), m_locator);
+    // The message has its place of two lines whether it is shown or not: the rows below stay
+    // where they are and a long message wraps instead of widening the dialog.
+    m_sidsProblem->setWordWrap(true);
+    m_sidsProblem->setFixedHeight(2 * m_sidsProblem->fontMetrics().lineSpacing());
+    QSizePolicy keepPlace = m_sidsProblem->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_sidsProblem->setSizePolicy(keepPlace);
     recordingFields->addRow(m_sidsProblem);
     recordingFields->addRow(QStringLiteral("Stale after:"), m_staleSeconds);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -431,6 +439,15 @@ std::optional<ConnectRequest> DialogConnectionChooser::ChooseConnection() {
         return std::nullopt;
     dialog.Choices().Save(*settings);
     return dialog.Request(QDateTime::currentDateTimeUtc());
+}
+
+bool DialogConnectionChooser::ConfirmEnd(const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("End the live session?"), question,
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setObjectName(QStringLiteral("ConfirmEndSession"));
+    // No is the default: an Enter meant for the window must not end a pass's reception.
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace orvella::ui

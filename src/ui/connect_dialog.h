@@ -169,6 +169,8 @@ public:
     virtual ~ConnectionChooser() = default;
     // nullopt when the user cancelled.
     virtual std::optional<ConnectRequest> ChooseConnection() = 0;
+    // Whether the user agrees to end the running session (question says what ends).
+    virtual bool ConfirmEnd(const QString& question) = 0;
 };
 
 // The dialog, with the choices remembered in the application's QSettings.
@@ -176,6 +178,7 @@ class DialogConnectionChooser : public ConnectionChooser {
 public:
     explicit DialogConnectionChooser(QWidget* parent) : m_parent(parent) {}
     std::optional<ConnectRequest> ChooseConnection() override;
+    bool ConfirmEnd(const QString& question) override;
 
 private:
     QWidget* m_parent;

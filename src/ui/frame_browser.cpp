@@ -248,6 +248,8 @@ const model::TelemetryFrame& FrameBrowser::SelectedFrame() const {
 }
 
 QString FrameBrowser::CounterText() const {
+    if (m_state.Store.FrameCount() == 0)
+        return QStringLiteral("no frames");
     return QStringLiteral("#%1 / %2").arg(ShownSlot()).arg(m_state.Store.FrameCount());
 }
 

@@ -106,8 +106,17 @@ QString UtcText(double seconds, const QString& format) {
 }
 
 // "13.12.2026 10:14:07 – 11:58:12 UTC", the date written again only when it changes.
-QString TimeRangeText(const model::FrameStore& store) {
-    const std::vector<double> instants = app::FrameInstants(store);
+QString TimeRangeText(const model::FrameStore& store, const std::optional<std::vector<int>>& rows) {
+    std::vector<double> instants = app::FrameInstants(store);
+    if (rows) {
+        std::vector<double> shown;
+        shown.reserve(rows->size());
+        for (const int row : *rows) {
+            if (row >= 1 && static_cast<std::size_t>(row) <= instants.size())
+                shown.push_back(instants[static_cast<std::size_t>(row - 1)]);
+        }
+        instants = std::move(shown);
+    }
     const auto bounds = KeyBounds(instants);
     if (!bounds)
         return {};
@@ -122,15 +131,17 @@ QString TimeRangeText(const model::FrameStore& store) {
 }  // namespace
 
 QString HistoryTitle(const QStringList& captions, const model::FrameStore& store,
-                     const QString& inputPath) {
+                     const QString& inputPath, const std::optional<std::vector<int>>& rows) {
     QStringList about;
     if (!inputPath.isEmpty())
         about << QFileInfo(inputPath).fileName();
-    const QString range = TimeRangeText(store);
+    const QString range = TimeRangeText(store, rows);
     if (!range.isEmpty())
         about << range;
     const int frames = store.FrameCount();
-    about << (frames == 1 ? QStringLiteral("1 frame") : QStringLiteral("%1 frames").arg(frames));
+    const QString count =
+        frames == 1 ? QStringLiteral("1 frame") : QStringLiteral("%1 frames").arg(frames);
+    about << (rows ? QStringLiteral("%1 of %2").arg(rows->size()).arg(count) : count);
     return captions.join(QStringLiteral(" and ")) + QLatin1Char('\n') +
            about.join(QStringLiteral(", "));
 }

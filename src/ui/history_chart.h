@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/limits.h"
 #include "model/frame_store.h"
@@ -35,9 +37,10 @@ QString TimeOfDayLabel(const std::string& timestamp);
 
 // The title of a chart that stands alone (saved, copied, or drawn by `orvella-decode plot`): the
 // parameters' captions ("Name (unit)") on the first line; the input file's name, the time range
-// of the frames in UTC and their count on the second.
+// of the frames in UTC and their count on the second. A chart zoomed into some rows (slots) gives
+// their time range and "120 of 368 frames".
 QString HistoryTitle(const QStringList& captions, const model::FrameStore& store,
-                     const QString& inputPath);
+                     const QString& inputPath, const std::optional<std::vector<int>>& rows = {});
 
 // The name a saved chart is offered under, without extension: the input file's base name and the
 // parameters' names, "orvella-pass_#1_Voltage"; blanks become "_" and characters that a file name

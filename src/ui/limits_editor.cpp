@@ -144,10 +144,23 @@ bool LimitsEditor::Save() {
         return false;
     // The user's configuration folder may not exist before the first file is saved into it.
     QDir().mkpath(QFileInfo(QFile::decodeName(m_path.c_str())).path());
+    // The file as it is now, so that its comments and the rows not edited are kept.
+    QFile existing(QFile::decodeName(m_path.c_str()));
+    std::optional<std::string> failure;
+    std::string text;
+    if (existing.exists()) {
+        if (existing.open(QIODevice::ReadOnly))
+            text = app::EditedLimitsFileText(existing.readAll().toStdString(), table);
+        else
+            failure = existing.errorString().toStdString();
+    } else {
+        text = app::LimitsFileText(table);
+    }
     app::AtomicFileSink sink(m_path);
-    std::optional<std::string> failure = sink.OpenError();
+    if (!failure)
+        failure = sink.OpenError();
     if (!failure) {
-        sink.Write(app::LimitsFileText(table));
+        sink.Write(text);
         failure = sink.Commit();
     }
     if (failure) {
@@ -175,7 +188,10 @@ void LimitsEditor::ShowProblems(const std::vector<LimitsEditProblem>& problems) 
     }
     if (!problems.empty()) {
         m_table->scrollToItem(m_table->item(problems.front().Index, RedLowColumn));
-        lines.prepend(QStringLiteral("Not saved, %1 row(s) need mending:").arg(problems.size()));
+        lines.prepend(
+            problems.size() == 1
+                ? QStringLiteral("Not saved, 1 row needs mending:")
+                : QStringLiteral("Not saved, %1 rows need mending:").arg(problems.size()));
     }
     m_problems->setText(lines.join(QLatin1Char('\n')));
 }

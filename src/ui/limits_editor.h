@@ -2,7 +2,8 @@
 // "Limits…": the 248 parameters with their limits in a table edited in place. Saving checks every
 // row as the limits file is checked (numbers, limits in order, a persistence of 1 or more); bad
 // cells are coloured and listed with their reasons and nothing is written. A good table is
-// written to the limits file, never half-written, and the window applies it at once.
+// written to the limits file, never half-written, and the window applies it at once; only the
+// cells whose values changed are written anew, the file's comments and rows stay as they were.
 
 #include <QDialog>
 #include <QString>

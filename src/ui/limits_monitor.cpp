@@ -97,11 +97,13 @@ void LimitsMonitor::Refresh() {
     if (m_limits.Table().Empty()) {
         m_summary->setText(QStringLiteral("No limits are set (Limits… sets them)."));
     } else {
-        m_summary->setText(
-            QStringLiteral("%1 of %2 frames judged; %3 parameter(s) went beyond their limits.")
-                .arg(m_limits.JudgedFrames())
-                .arg(m_store.FrameCount())
-                .arg(excursions.size()));
+        const std::size_t beyond = excursions.size();
+        m_summary->setText(QStringLiteral("%1 of %2 frames judged; %3 beyond %4 limits.")
+                               .arg(m_limits.JudgedFrames())
+                               .arg(m_store.FrameCount())
+                               .arg(beyond == 1 ? QStringLiteral("1 parameter went")
+                                                : QStringLiteral("%1 parameters went").arg(beyond),
+                                    beyond == 1 ? QStringLiteral("its") : QStringLiteral("their")));
     }
 }
 

@@ -65,7 +65,7 @@ QString LiveStatusText(const LiveStatus& status) {
     if (!status.Forwarding.isEmpty())
         text += QStringLiteral("; ") + status.Forwarding;
     if (!status.Stale.isEmpty())
-        text += QStringLiteral("; STALE: ") + status.Stale;
+        text.prepend(QStringLiteral("STALE: ") + status.Stale + QStringLiteral("; "));
     if (!status.Network.isEmpty())
         text += QStringLiteral("; ") + status.Network;
     return text;
@@ -111,6 +111,10 @@ bool LiveSession::Connect(const ConnectRequest& request) {
         return false;
     }
     m_staleSeconds = std::max(1, request.StaleSeconds);
+    // The parameter the user was looking at stays chosen; a window without a run yet starts
+    // with a KISS file's default.
+    m_firstParameter = m_state.Store.FrameCount() > 0 ? m_views.History.SelectedParameter()
+                                                      : model::KissDefaultParameter;
     m_fromNetwork = source->kind == live::SourceSpec::Kind::Mqtt;
     StartRun(request.RecordingPath);
     Receive(*source);
@@ -122,6 +126,7 @@ bool LiveSession::Connect(const ConnectRequest& request) {
 void LiveSession::Publish(const MqttPublishChoices& mqtt) {
     m_mqtt.reset();
     m_mqttState.clear();
+    m_mqttHandedOn = 0;
     if (mqtt.Url.isEmpty() || !Active())
         return;
     std::string problem;
@@ -256,6 +261,27 @@ QString LiveSession::ForwardingText() const {
     return mqtt + QStringLiteral("; ") + sids;
 }
 
+std::optional<OutputCounts> LiveSession::MqttCounts() const {
+    if (!m_mqtt)
+        return std::nullopt;
+    OutputCounts counts;
+    counts.State = m_mqttState;
+    counts.Waiting = m_mqtt->Waiting();
+    counts.Refused = m_mqtt->Dropped();
+    counts.Sent = std::max<qint64>(0, m_mqttHandedOn - counts.Waiting - counts.Refused);
+    return counts;
+}
+
+std::optional<OutputCounts> LiveSession::SidsCounts() const {
+    if (!m_sids) {
+        if (m_sidsEvent.isEmpty())
+            return std::nullopt;
+        return OutputCounts{QStringLiteral("not forwarding"), 0, 0, 0, m_sidsEvent};
+    }
+    return OutputCounts{QStringLiteral("forwarding"), m_sids->Accepted(), m_sids->Waiting(),
+                        m_sids->SetAside(), m_sidsEvent};
+}
+
 QString LiveSession::SidsText() const {
     if (!m_sids)
         return m_sidsEvent;
@@ -361,6 +387,7 @@ void LiveSession::Take(const model::TelemetryFrame& frame) {
     if (m_mqtt) {
         live::PublishTelemetryFrame(*m_mqtt, m_state.Store.FrameCount(), frame, m_frameBytes,
                                     m_mqttScratch);
+        ++m_mqttHandedOn;
     }
     if (m_fromNetwork && m_receiver) {
         m_slotFrames.push_back(m_frameBytes);
@@ -401,8 +428,8 @@ void LiveSession::UpdateScreen() {
     if (m_firstScreen) {
         m_firstScreen = false;
         FollowNewFrames();
-        // The first frame is shown as a KISS file's frames are: its default parameter selected.
-        m_views.Browser.OnFileLoaded(model::KissDefaultParameter);
+        // The first frame is shown as a KISS file's frames are.
+        m_views.Browser.OnFileLoaded(m_firstParameter);
     } else {
         const bool following = m_views.HScroll1.value() == m_views.HScroll1.maximum();
         FollowNewFrames();
@@ -465,6 +492,8 @@ LiveStatus LiveSession::CurrentStatus() const {
     status.StoreFull = m_storeFull;
     status.RecordingProblem = m_recordingProblem;
     status.Forwarding = ForwardingText();
+    status.Mqtt = MqttCounts();
+    status.Sids = SidsCounts();
     status.Following = m_following;
     if (!m_following)
         status.NewSincePaused = status.Frames - m_receivedWhenPaused;
@@ -503,7 +532,7 @@ QString LiveSession::StaleReason() const {
     if (!m_receiver)
         return {};
     if (m_wasConnected && !m_receiver->IsConnected())
-        return QStringLiteral("connection lost");
+        return QString::fromLatin1(StaleConnectionLost);
     const QDateTime last = m_receiver->LastFrameTime();
     const qint64 age = last.isValid() ? last.secsTo(QDateTime::currentDateTimeUtc())
                                       : m_sinceStart.elapsed() / 1000;

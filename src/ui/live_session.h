@@ -41,6 +41,15 @@ class SidsForwarder;
 namespace orvella::ui {
 
 // What the status line says about a session.
+// What one output of a session (publishing to MQTT, forwarding to SiDS) has done with the frames.
+struct OutputCounts {
+    QString State;  // the output's own state: "connected", "refused, retrying in 8 s"
+    qint64 Sent = 0;
+    qint64 Waiting = 0;
+    qint64 Refused = 0;  // refused by the server, or dropped beyond the queue
+    QString Event = {};  // the output's last trouble
+};
+
 struct LiveStatus {
     QString Source;  // "localhost:8001", "/dev/ttyUSB0 at 9600 baud"
     QString State;   // the receiver's state text
@@ -56,10 +65,16 @@ struct LiveStatus {
     bool CanReconnect = false;
     std::vector<std::string> Stations = {};  // of the frame shown, from a station network
     QString Network = {};  // the network's refused messages and such; empty while all is well
+    std::optional<OutputCounts> Mqtt = {};  // none without publishing
+    std::optional<OutputCounts> Sids = {};  // none without forwarding
 };
 
+// The stale reason of a connection that went away (other reasons say how long no frame came).
+inline constexpr char StaleConnectionLost[] = "connection lost";
+
 // "localhost:8001: connected; 42 frames received, the last 3 s ago", with the store and
-// recording troubles after it.
+// recording troubles after it; "STALE: no frame for 16 s; " before it while the values are stale,
+// where a line too long for the window does not cut it off.
 QString LiveStatusText(const LiveStatus& status);
 // "3 s", "2 min 05 s", "1 h 02 min".
 QString ElapsedText(qint64 seconds);
@@ -130,6 +145,8 @@ private:
     void FinishPublishing();
     void OnBrowsed();
     QString ForwardingText() const;
+    std::optional<OutputCounts> MqttCounts() const;
+    std::optional<OutputCounts> SidsCounts() const;
     QString SidsText() const;
     void Take(const model::TelemetryFrame& frame) override;
     void OnFrameNotStored();
@@ -185,6 +202,8 @@ private:
     mutable std::vector<std::vector<std::string>> m_slotStations;
     std::shared_ptr<live::MqttClient> m_mqtt;
     QString m_mqttState;
+    qint64 m_mqttHandedOn = 0;  // frames given to the publisher
+    int m_firstParameter = 0;   // selected when the first frame is shown
     std::string m_mqttScratch;
 };
 

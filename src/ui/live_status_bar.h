@@ -18,10 +18,15 @@ class QWidget;
 namespace orvella::ui {
 
 struct LiveStatus;
+struct OutputCounts;
 
 struct StatusFields {
-    QString Follow;  // "LIVE", "PAUSED +12"; empty outside a session
+    // "LIVE", "PAUSED +12"; while the values are stale "NO FRAMES 16 s" or "CONNECTION LOST"
+    // instead, the whole reason in FollowDetail; empty outside a session.
+    QString Follow;
+    QString FollowDetail;
     bool Paused = false;
+    bool Stale = false;
     QString Connection;  // "connected", "refused, retrying in 12 s"; the whole text in Detail
     QString ConnectionDetail;
     bool CanReconnect = false;
@@ -29,13 +34,21 @@ struct StatusFields {
     QString LastFrame;  // "3 s ago"
     QString Warnings;   // "STORE FULL", "NOT RECORDING"; the reasons in WarningsDetail
     QString WarningsDetail;
-    QString HeardBy;  // "heard by DL1ABC, OK2XYZ (+1)"
+    QString HeardBy;  // "heard by DL1ABC, OK2XYZ (+1)"; every station in HeardByDetail
+    QString HeardByDetail;
+    QString Publishing;  // "MQTT 120 sent, 3 waiting"; the whole state in PublishingDetail
+    QString PublishingDetail;
+    QString Forwarding;  // "SiDS 118 sent, 2 waiting, 1 refused"; the whole in ForwardingDetail
+    QString ForwardingDetail;
 };
 
 // The fields of a session's status.
 StatusFields LiveStatusFields(const LiveStatus& status);
 // "heard by DL1ABC", "heard by DL1ABC, OK2XYZ (+1)": two names at most, then how many more.
 QString HeardByText(const std::vector<std::string>& stations);
+// "MQTT 120 sent, 3 waiting, 1 dropped": the counts that are not 0 after the sent ones; the
+// output's state instead of "sent" while it is not connected.
+QString OutputText(const QString& name, const OutputCounts& counts, const QString& refusedWord);
 
 // Lets shortcut reach the window's command from a read-only field of the window (a value's cell),
 // which would otherwise take Ctrl+End as moving its cursor.
@@ -47,6 +60,8 @@ public:
     explicit LiveStatusBar(QStatusBar& bar);
 
     void Show(const StatusFields& fields);
+    // The first field's colour while the values are stale.
+    static constexpr char StaleBackground[] = "#C00000";
     QPushButton& GoLive() { return *m_goLive; }
     QPushButton& ReconnectNow() { return *m_reconnect; }
 
@@ -59,7 +74,8 @@ private:
     QLabel* m_lastFrame;
     QLabel* m_warnings;
     QLabel* m_heardBy;
-    bool m_paused = false;
+    QLabel* m_publishing;
+    QLabel* m_forwarding;
 };
 
 }  // namespace orvella::ui

@@ -34,6 +34,11 @@ namespace {
 const QColor FormBackground{0xF0, 0xF0, 0xF0};
 const QString SkipDuplicatesKey = QStringLiteral("SkipDuplicateFrames");
 
+// "1 bad row", "3 bad rows".
+QString BadRowsText(std::size_t rows) {
+    return rows == 1 ? QStringLiteral("1 bad row") : QStringLiteral("%1 bad rows").arg(rows);
+}
+
 QStringList LocalFiles(const QMimeData* mime) {
     QStringList files;
     if (mime == nullptr)
@@ -143,15 +148,14 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("MnuFile"));
     m_openKiss = file->addAction(QStringLiteral("Open KISS File"), this,
-                                 [this] { m_loadRun->OpenWithDialog(input::InputFormat::Kiss); });
+                                 [this] { OpenWithDialog(input::InputFormat::Kiss); });
     m_openKiss->setObjectName(QStringLiteral("MnuOpenKISSFile"));
     m_openLog = file->addAction(QStringLiteral("Open LOG File"), this,
-                                [this] { m_loadRun->OpenWithDialog(input::InputFormat::Log); });
+                                [this] { OpenWithDialog(input::InputFormat::Log); });
     m_openLog->setObjectName(QStringLiteral("MenuFileOpen"));
     AddLiveCommands(*file);
-    m_openSatnogs = file->addAction(QStringLiteral("Open SatNOGS File"), this, [this] {
-        m_loadRun->OpenWithDialog(input::InputFormat::Satnogs);
-    });
+    m_openSatnogs = file->addAction(QStringLiteral("Open SatNOGS File"), this,
+                                    [this] { OpenWithDialog(input::InputFormat::Satnogs); });
     m_openSatnogs->setObjectName(QStringLiteral("MnuOpenSatnogsFile"));
     AddSkipDuplicatesItem(*file);
     QAction* exit =
@@ -231,12 +235,22 @@ void MainWindow::LoadLimitsFile(const QString& programFolder) {
     if (problems == 0)
         return;
     const app::LimitsProblem& first = m_limits.Problems().front();
-    m_status->SetText(QStringLiteral("%1: %2 bad row(s), the first at line %3: %4 (Limits > "
-                                     "Limits File Problems lists them)")
-                          .arg(QFileInfo(path).fileName())
-                          .arg(problems)
-                          .arg(first.Line)
-                          .arg(FromUtf8(first.Reason)));
+    m_limitsNote = QStringLiteral(
+                       "%1: %2, the first at line %3: %4 (Limits > Limits File Problems "
+                       "lists them)")
+                       .arg(QFileInfo(path).fileName(), BadRowsText(problems))
+                       .arg(first.Line)
+                       .arg(FromUtf8(first.Reason));
+    m_status->SetText(m_limitsNote);
+}
+
+void MainWindow::AddLimitsNote() {
+    if (m_limitsNote.isEmpty())
+        return;
+    const QString outcome = m_status->Text();
+    m_status->SetText(outcome.isEmpty() ? m_limitsNote
+                                        : outcome + QStringLiteral("; ") + m_limitsNote);
+    m_limitsNote.clear();
 }
 
 void MainWindow::ShowLimitsProblems() {
@@ -244,12 +258,12 @@ void MainWindow::ShowLimitsProblems() {
     for (const app::LimitsProblem& problem : m_limits.Problems())
         lines << QStringLiteral("line %1: %2").arg(problem.Line).arg(FromUtf8(problem.Reason));
     const QString file = QString::fromStdString(m_limits.Path());
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Limits File Problems"),
-                    lines.isEmpty() ? QStringLiteral("%1 has no bad rows.").arg(file)
-                                    : QStringLiteral("%1: %2 bad row(s); the other rows count.")
-                                          .arg(file)
-                                          .arg(lines.size()),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("Limits File Problems"),
+        lines.isEmpty()
+            ? QStringLiteral("%1 has no bad rows.").arg(file)
+            : QStringLiteral("%1: %2; the other rows count.").arg(file, BadRowsText(lines.size())),
+        QMessageBox::Ok, this);
     box.setDetailedText(lines.join(QLatin1Char('\n')));
     box.exec();
 }
@@ -264,8 +278,10 @@ void MainWindow::AddLiveCommands(QMenu& file) {
             m_live->Connect(*request);
     });
     m_connect->setObjectName(QStringLiteral("MnuConnectTNC"));
-    m_disconnect =
-        file.addAction(QStringLiteral("Disconnect"), this, [this] { m_live->Disconnect(); });
+    m_disconnect = file.addAction(QStringLiteral("Disconnect"), this, [this] {
+        if (MayEndSession())
+            m_live->Disconnect();
+    });
     m_disconnect->setObjectName(QStringLiteral("MnuDisconnectTNC"));
     m_disconnect->setEnabled(false);
     m_reconnectNow =
@@ -330,10 +346,16 @@ void MainWindow::StartUp(const QString& programFolder) {
     AddGuidance(*m_client, m_rows, [this](int index) { m_history->SelectParameter(index); });
 }
 
+void MainWindow::OpenWithDialog(input::InputFormat format) {
+    m_loadRun->OpenWithDialog(format);
+    AddLimitsNote();
+}
+
 void MainWindow::OpenFiles(const QStringList& paths) {
     if (m_live->Active())
         return;
     m_loadRun->OpenFiles(paths);
+    AddLimitsNote();
 }
 
 void MainWindow::ShowTab(int tab) {
@@ -346,6 +368,7 @@ void MainWindow::ClearDisplay() {
     m_limits.Restart();
     m_rows.InitCatalogue();
     m_rows.ClearValues();
+    m_controls.FrameTime->clear();
 }
 
 void MainWindow::SetOpenCommandsEnabled(bool enabled) {
@@ -385,7 +408,20 @@ void MainWindow::CentreOnScreen() {
     move(place.topLeft());
 }
 
+bool MainWindow::MayEndSession() {
+    if (!m_live->Active())
+        return true;
+    return m_connector->ConfirmEnd(
+        QStringLiteral("Reception goes on until you end it. End the live session now?\n\nThe "
+                       "frames received so far stay in the recording."));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A session in the middle of a pass is not ended by a slip of the hand.
+    if (!MayEndSession()) {
+        event->ignore();
+        return;
+    }
     // A run in progress stops at its next pause; the window closes at once.
     m_loadRun->Abandon();
     // A live session ends with its recording closed cleanly.

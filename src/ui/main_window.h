@@ -75,6 +75,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Asks before a live session ends (Disconnect, Exit, closing the window); true without one.
+    bool MayEndSession();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -95,8 +97,11 @@ private:
     void TakeSnapshot();
     void CentreOnScreen();
     void AddLimitsMenu();
-    // Reads the limits file of the configuration; its bad rows go to the status line.
+    // Reads the limits file of the configuration; its bad rows go to the status line, and again
+    // after the first load run, whose outcome would otherwise replace them unseen.
     void LoadLimitsFile(const QString& programFolder);
+    void AddLimitsNote();
+    void OpenWithDialog(input::InputFormat format);
     void ShowLimitsProblems();
     void ShowJudgedFrame();
 
@@ -127,6 +132,7 @@ private:
     QString m_preferencesFile;
     QPointer<AboutBox> m_about;
     RunLimits m_limits;
+    QString m_limitsNote;  // the limits file's bad rows, until a load run's outcome has shown them
     LimitsMonitor* m_monitor = nullptr;
     QPointer<LimitsEditor> m_editor;
 };

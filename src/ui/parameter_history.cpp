@@ -17,17 +17,6 @@ const QString TimeAxisKey = QStringLiteral("history/timeAxis");
 // The statistics follow zooming and new frames at most this often.
 constexpr int StatisticsDelayMs = 150;
 constexpr int StatisticsRightMargin = 10;
-constexpr int MostMeanDecimals = 6;
-
-// The mean with one decimal more than the values show.
-QString MeanText(double mean, const QString& extreme, const std::string& decimalSign) {
-    const QString sign = QString::fromStdString(decimalSign);
-    const qsizetype point = extreme.indexOf(sign);
-    const int decimals = std::min(MostMeanDecimals,
-                                  static_cast<int>(point < 0 ? 0 : extreme.size() - point - 1) + 1);
-    return QString::number(mean, 'f', decimals).replace(QLatin1Char('.'), sign);
-}
-
 }  // namespace
 
 ParameterHistory::ParameterHistory(const model::AppState& state, ParameterRows& rows,
@@ -92,8 +81,8 @@ void ParameterHistory::AddParameter(int index) {
 }
 
 void ParameterHistory::ShowCaption() {
-    QString caption =
-        CaptionFor(m_rows.Name(m_selectedParameter), m_rows.Unit(m_selectedParameter));
+    QString caption = CaptionFor(WithoutTrailingBlanks(m_rows.Name(m_selectedParameter)),
+                                 m_rows.Unit(m_selectedParameter));
     if (m_secondParameter) {
         caption = CaptionFor(WithoutTrailingBlanks(m_rows.Name(m_selectedParameter)),
                              m_rows.Unit(m_selectedParameter)) +
@@ -128,7 +117,7 @@ QString ParameterHistory::ExportTitle() const {
     for (const int index : ShownParameters())
         captions << CaptionFor(WithoutTrailingBlanks(m_rows.Name(index)), m_rows.Unit(index));
     return HistoryTitle(captions, m_state.Store,
-                        QFile::decodeName(m_state.CurrentInputPath.c_str()));
+                        QFile::decodeName(m_state.CurrentInputPath.c_str()), m_chart1.ZoomedRows());
 }
 
 QString ParameterHistory::ExportFileName() const {
@@ -186,27 +175,37 @@ void ParameterHistory::ShowStatistics() {
         m_statistics->hide();
         return;
     }
-    const int index = m_selectedParameter;
-    const auto format = [&](double value) {
-        return QString::fromStdString(
-            app::FormatParameterValue(index, value, m_decimalSign).value_or(""));
-    };
-    const QString low = format(statistics.Min);
-    const QString unit = m_rows.Unit(index);
-    m_statistics->setText(QStringLiteral("min %1 \u00b7 max %2 \u00b7 mean %3%4")
-                              .arg(low, format(statistics.Max),
-                                   MeanText(statistics.Mean, low, m_decimalSign),
-                                   unit.isEmpty() ? QString() : QLatin1Char(' ') + unit));
-    QString tip = StatisticsToolTip(index, statistics);
+    QString text = StatisticsText(m_selectedParameter, statistics);
+    QString tip = StatisticsToolTip(m_selectedParameter, statistics);
     if (m_secondParameter) {
         const ViewStatistics second = m_chart1.StatisticsOfView(1);
-        if (second.Count > 0)
+        if (second.Count > 0) {
+            // Two in the caption's row: each in the short form, so that the caption stays whole.
+            text = StatisticsText(m_selectedParameter, statistics, true) + QStringLiteral("; ") +
+                   StatisticsText(*m_secondParameter, second, true);
             tip += QStringLiteral("\n\n") + StatisticsToolTip(*m_secondParameter, second);
+        }
     }
+    m_statistics->setText(text);
     m_statistics->setToolTip(tip);
     m_statistics->adjustSize();
     m_statistics->move(m_frame1.width() - m_statistics->width() - StatisticsRightMargin, 0);
     m_statistics->show();
+}
+
+// "min 3398 · max 4201 · mean 3702 mV", short "3398–4201, mean 3702 mV": the mean written as the
+// values are.
+QString ParameterHistory::StatisticsText(int index, const ViewStatistics& statistics,
+                                         bool brief) const {
+    const auto format = [&](double value) {
+        return QString::fromStdString(
+            app::FormatParameterValue(index, value, m_decimalSign).value_or(""));
+    };
+    const QString unit = m_rows.Unit(index);
+    return (brief ? QStringLiteral("%1\u2013%2, mean %3%4")
+                  : QStringLiteral("min %1 \u00b7 max %2 \u00b7 mean %3%4"))
+        .arg(format(statistics.Min), format(statistics.Max), format(statistics.Mean),
+             unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
 }
 
 QString ParameterHistory::StatisticsToolTip(int index, const ViewStatistics& statistics) const {
@@ -218,11 +217,12 @@ QString ParameterHistory::StatisticsToolTip(int index, const ViewStatistics& sta
     };
     return QStringLiteral(
                "%1 in the %2 frames in view that measure it\nminimum %3 in frame %4\nmaximum %5 in "
-               "frame %6")
+               "frame %6\nmean %7")
         .arg(WithoutTrailingBlanks(m_rows.Name(index)))
         .arg(statistics.Count)
         .arg(ValueText(index, statistics.Min), frameText(statistics.MinRow),
-             ValueText(index, statistics.Max), frameText(statistics.MaxRow));
+             ValueText(index, statistics.Max), frameText(statistics.MaxRow),
+             ValueText(index, statistics.Mean));
 }
 
 QString ParameterHistory::CaptionFor(const QString& name, const QString& unit) {

@@ -52,17 +52,19 @@ public:
     void UseLimits(const app::LimitsTable* limits) { m_limits = limits; }
     bool TimeAxis() const { return m_timeAxis->isChecked(); }
 
-    // "Name (unit)", the name with its trailing blanks; the name alone without a unit.
+    // "Name (unit)"; the name alone without a unit.
     static QString CaptionFor(const QString& name, const QString& unit);
 
 private:
     QString RowToolTip(int row) const;
     QString ValueText(int index, const model::TelemetryFrame& frame) const;
     QString ValueText(int index, double value) const;
-    // Least, greatest and mean value in view beside Frame1's caption, the frames of the least and
-    // greatest in its tool tip. Counted at most a few times a second, not for every frame.
+    // Least, greatest and mean value in view of each parameter drawn beside Frame1's caption, the
+    // frames of the least and greatest in its tool tip. Counted at most a few times a second, not
+    // for every frame.
     void ShowStatistics();
     QString StatisticsToolTip(int index, const ViewStatistics& statistics) const;
+    QString StatisticsText(int index, const ViewStatistics& statistics, bool brief = false) const;
     void ShowCaption();
     // The parameters drawn, the selected one first; and the title and file name that the chart
     // carries when saved or copied.

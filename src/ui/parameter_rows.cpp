@@ -155,8 +155,12 @@ void ParameterRows::SetValueMeasured(int index, bool measured) {
 }
 
 QString ParameterRows::NotMeasuredText(int index) {
-    return QStringLiteral("not measured in frames of type %1")
-        .arg(decode::LayoutCarries(0, index) ? 0 : 1);
+    // A value one layout lacks is carried by the other, so the frame shown is of the type that
+    // lacks it.
+    const int carrying = decode::LayoutCarries(0, index) ? 0 : 1;
+    return QStringLiteral("not measured in frames of type %1 (frames of type %2 measure it)")
+        .arg(1 - carrying)
+        .arg(carrying);
 }
 
 QColor ParameterRows::TextColor(int index) const {

@@ -37,7 +37,8 @@ class ParameterRows {
 public:
     inline static const QColor InitialCellColor{0xF0, 0xF0, 0xF0};
     inline static const QColor PlainCellColor{0xFF, 0xFF, 0xFF};
-    inline static const QColor SelectedCellColor{0xFF, 0xFF, 0xC0};  // &HC0FFFF
+    // Pale blue, as a selection is drawn: a pale yellow would read as a value beyond a limit.
+    inline static const QColor SelectedCellColor{0xD4, 0xE6, 0xFF};
     inline static const QColor MeasuredTextColor{0x00, 0x00, 0x00};
     inline static const QColor UnmeasuredTextColor{0xA8, 0xA8, 0xA8};
     inline static const QColor StaleTextColor{0x9A, 0x60, 0x00};
@@ -58,9 +59,10 @@ public:
     // smaller font, its leading digits always in view, and the whole text as the tool tip.
     void SetValueText(int index, const std::string& utf8Text);
     // A value the shown frame did not measure keeps its text but is greyed, and its tool tip and
-    // accessible description say "not measured in frames of type N".
+    // accessible description say "not measured in frames of type N (frames of type M measure it)".
     void SetValueMeasured(int index, bool measured);
-    // "not measured in frames of type N", N the type whose layout carries index.
+    // "not measured in frames of type N (frames of type M measure it)": N the type of the frame
+    // shown, whose layout lacks index, M the type whose layout carries it.
     static QString NotMeasuredText(int index);
     bool ValueMeasured(int index) const { return m_measured[index]; }
     // The value as written, without the mark of a limit.

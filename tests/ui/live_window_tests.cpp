@@ -55,6 +55,7 @@ using orvella::test::WindowUnderTest;
 using orvella::ui::ConnectDialog;
 using orvella::ui::ConnectionChoices;
 using orvella::ui::LiveStatus;
+using orvella::ui::OutputCounts;
 
 Q_DECLARE_METATYPE(LiveStatus)
 
@@ -209,8 +210,8 @@ private slots:
                "SiDS, 1 waiting";
         QTest::newRow("stale")
             << LiveStatus{source, "connected", 3, 75, false, {}, {}, "no frame for 1 min 15 s"}
-            << "localhost:8001: connected; 3 frames received, the last 1 min 15 s ago; STALE: no "
-               "frame for 1 min 15 s";
+            << "STALE: no frame for 1 min 15 s; localhost:8001: connected; 3 frames received, the "
+               "last 1 min 15 s ago";
     }
     void statusText() {
         QFETCH(LiveStatus, status);
@@ -223,7 +224,7 @@ private slots:
     void statusFields_data() {
         QTest::addColumn<LiveStatus>("status");
         QTest::addColumn<QStringList>(
-            "fields");  // follow, connection, frames, age, warnings, stations
+            "fields");  // follow, connection, frames, age, warnings, stations, MQTT, SiDS
         const auto make = [](const QString& state, qint64 frames, std::optional<qint64> age) {
             LiveStatus status;
             status.Source = QStringLiteral("orvella-tnc.example.org:8001");
@@ -236,55 +237,114 @@ private slots:
         };
         QTest::newRow("following")
             << make("connected", 368, 2)
-            << QStringList{"LIVE", "connected", "368 frames", "2 s ago", "", ""};
+            << QStringList{"LIVE", "connected", "368 frames", "2 s ago", "", "", "", ""};
         LiveStatus outage =
             make("connection lost: closed by the source, retrying in 12 s", 10000, 3725);
         outage.Following = false;
         outage.NewSincePaused = 9999;
         outage.Stale = "connection lost";
-        QTest::newRow("paused in an outage")
-            << outage << QStringList{"PAUSED +9999",
-                                     "connection lost, retrying in 12 s",
-                                     "10000 frames",
-                                     "1 h 02 min ago",
-                                     "",
-                                     ""};
+        QTest::newRow("paused in an outage") << outage << QStringList{"CONNECTION LOST",
+                                                                      "retrying in 12 s",
+                                                                      "10000 frames",
+                                                                      "1 h 02 min ago",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      ""};
         QTest::newRow("refused")
             << make("cannot connect: connection refused, retrying in 30 s", 0, {})
-            << QStringList{"LIVE", "refused, retrying in 30 s", "0 frames", "", "", ""};
+            << QStringList{"LIVE", "refused, retrying in 30 s", "0 frames", "", "", "", "", ""};
         QTest::newRow("host not found")
             << make("cannot connect: host orvella-tnc.example.org not found, retrying in 30 s", 1,
                     {})
-            << QStringList{"LIVE", "host not found, retrying in 30 s", "1 frame", "", "", ""};
+            << QStringList{"LIVE", "host not found, retrying in 30 s", "1 frame", "", "", "", "",
+                           ""};
         LiveStatus full = outage;
         full.StoreFull = true;
         full.RecordingProblem = "no space left on the device";
-        QTest::newRow("store full, not recording")
-            << full
-            << QStringList{"PAUSED +9999",   "connection lost, retrying in 12 s", "10000 frames",
-                           "1 h 02 min ago", "STORE FULL, NOT RECORDING",         ""};
+        QTest::newRow("store full, not recording") << full
+                                                   << QStringList{"CONNECTION LOST",
+                                                                  "retrying in 12 s",
+                                                                  "10000 frames",
+                                                                  "1 h 02 min ago",
+                                                                  "STORE FULL, NOT RECORDING",
+                                                                  "",
+                                                                  "",
+                                                                  ""};
+        LiveStatus quiet = make("connected", 368, 16);
+        quiet.Stale = "no frame for 16 s";
+        QTest::newRow("stale")
+            << quiet
+            << QStringList{"NO FRAMES 16 s", "connected", "368 frames", "16 s ago", "", "", "", ""};
         LiveStatus network = make("connected to mqtt://broker.example.org:1883/orvella", 10000, 59);
         network.Following = false;
         network.NewSincePaused = 9999;
         network.Stations = {"DL1ABC-P", "OK2XYZ", "G4ABC", "VK2DEF"};
         network.StoreFull = true;
         QTest::newRow("network") << network
-                                 << QStringList{"PAUSED +9999", "connected",
-                                                "10000 frames", "59 s ago",
-                                                "STORE FULL",   "heard by DL1ABC-P, OK2XYZ (+2)"};
+                                 << QStringList{"PAUSED +9999",
+                                                "connected",
+                                                "10000 frames",
+                                                "59 s ago",
+                                                "STORE FULL",
+                                                "heard by DL1ABC-P, OK2XYZ (+2)",
+                                                "",
+                                                ""};
+        LiveStatus outputs = make("connected", 368, 1);
+        outputs.Mqtt = OutputCounts{"connected", 360, 8, 0};
+        outputs.Sids = OutputCounts{"forwarding", 350, 17, 1, "the frame of 10:14:07 was refused"};
+        QTest::newRow("publishing and forwarding")
+            << outputs
+            << QStringList{"LIVE",
+                           "connected",
+                           "368 frames",
+                           "1 s ago",
+                           "",
+                           "",
+                           "MQTT 360 sent, 8 waiting",
+                           "SiDS 350 sent, 17 waiting, 1 refused"};
+        LiveStatus outputTrouble = make("connected", 368, 1);
+        outputTrouble.Mqtt =
+            OutputCounts{"cannot connect: connection refused, retrying in 8 s", 0, 368, 12};
+        outputTrouble.Sids = OutputCounts{"not forwarding", 0, 0, 0, "the queue file is locked"};
+        QTest::newRow("outputs in trouble")
+            << outputTrouble
+            << QStringList{"LIVE",
+                           "connected",
+                           "368 frames",
+                           "1 s ago",
+                           "",
+                           "",
+                           "MQTT refused, retrying in 8 s, 0 sent, 368 waiting, 12 dropped",
+                           "SiDS not forwarding, 0 sent"};
         LiveStatus ended = make("disconnected", 12, {});
         ended.Following.reset();
-        QTest::newRow("ended") << ended << QStringList{"", "disconnected", "12 frames", "", "", ""};
+        QTest::newRow("ended") << ended
+                               << QStringList{"", "disconnected", "12 frames", "", "", "", "", ""};
     }
     void statusFields() {
         QFETCH(LiveStatus, status);
         QFETCH(QStringList, fields);
         const orvella::ui::StatusFields shown = orvella::ui::LiveStatusFields(status);
         QCOMPARE((QStringList{shown.Follow, shown.Connection, shown.Frames, shown.LastFrame,
-                              shown.Warnings, shown.HeardBy}),
+                              shown.Warnings, shown.HeardBy, shown.Publishing, shown.Forwarding}),
                  fields);
+        // The tool tips say it all: every station, every count and the last trouble.
+        for (const std::string& station : status.Stations)
+            QVERIFY(shown.HeardByDetail.contains(QString::fromStdString(station)));
+        if (status.Sids) {
+            QVERIFY(shown.ForwardingDetail.contains(QStringLiteral("%1 waiting, %2 refused")
+                                                        .arg(status.Sids->Waiting)
+                                                        .arg(status.Sids->Refused)));
+            QVERIFY(shown.ForwardingDetail.contains(status.Sids->Event));
+        }
+        if (status.Mqtt)
+            QVERIFY(shown.PublishingDetail.contains(status.Mqtt->State));
         QCOMPARE(shown.CanReconnect, status.CanReconnect);
         QCOMPARE(shown.Paused, status.Following == false);
+        // Stale values are said first, in red, the whole reason in the tool tip.
+        QCOMPARE(shown.Stale, !status.Stale.isEmpty());
+        QCOMPARE(shown.FollowDetail.contains(status.Stale + QLatin1Char('.')), shown.Stale);
 
         orvella::ui::MainWindow& window = *m_window->Window;
         const int clientWidth = m_window->Find("ClientArea")->width();
@@ -304,6 +364,11 @@ private slots:
             QVERIFY2(label->geometry().right() < row->width(), qPrintable(label->text()));
         }
         QCOMPARE(visible, static_cast<int>(fields.size() - fields.count(QString())));
+        const auto* follow = m_window->Find<QLabel>("FollowState");
+        QCOMPARE(follow->styleSheet().contains(orvella::ui::LiveStatusBar::StaleBackground),
+                 shown.Stale);
+        QCOMPARE(follow->toolTip(), shown.FollowDetail);
+        QCOMPARE(m_window->Find<QLabel>("HeardBy")->toolTip(), shown.HeardByDetail);
         QCOMPARE(m_window->Find<QPushButton>("GoLive")->isVisible(), shown.Paused);
         QCOMPARE(m_window->Find<QPushButton>("ReconnectNow")->isVisible(), shown.CanReconnect);
     }
@@ -411,6 +476,11 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, problem);
         ConnectDialog dialog(ConnectionChoices{}, QDateTime::currentDateTimeUtc());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto* stale = dialog.findChild<QWidget*>("StaleSeconds");
+        const QPoint staleAt = stale->mapTo(&dialog, QPoint());
+        const int width = dialog.width();
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QPushButton* connectButton = buttons->button(QDialogButtonBox::Ok);
         QCOMPARE(connectButton->text(), QStringLiteral("Connect"));
@@ -419,6 +489,10 @@ private slots:
         QVERIFY(!connectButton->isEnabled());
         const QString shown = dialog.findChild<QLabel*>("SidsProblem")->text();
         QVERIFY2(shown.startsWith(problem), qPrintable(shown));
+        // The message neither moves the rows nor widens the dialog.
+        QApplication::processEvents();
+        QCOMPARE(stale->mapTo(&dialog, QPoint()), staleAt);
+        QCOMPARE(dialog.width(), width);
     }
 
     // Publishing: the broker and the station's name, checked as the command line checks them,
@@ -965,6 +1039,46 @@ private slots:
 
     // The session's time stamps stay its own: a KISS file opened after it gives its frames before
     // the first record the time the files left (none here), not the session's last time.
+    // Disconnect, Exit and closing the window ask before they end a session; No keeps it.
+    void endingASessionAsksFirst() {
+        m_window->Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->Window.get()));
+        Connect(m_folder.filePath("asked.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        m_window->Connector.EndConfirmed = false;
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        m_window->Action("MenuFileExit")->trigger();
+        QVERIFY(!m_window->Window->close());
+        QCOMPARE(m_window->Connector.EndQuestions, 3);
+        QVERIFY(m_window->Window->Live().Active());
+        QVERIFY(m_window->Window->isVisible());
+        m_window->Connector.EndConfirmed = true;
+        m_window->Action("MnuDisconnectTNC")->trigger();
+        QVERIFY(!m_window->Window->Live().Active());
+        QCOMPARE(m_window->Connector.EndQuestions, 4);
+    }
+
+    // A new session keeps the parameter chosen before it.
+    void connectKeepsTheChosenParameter() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        QTest::mouseClick(m_window->Find<QRadioButton>("Option1(46)"), Qt::LeftButton);
+        QCOMPARE(m_window->Window->SelectedParameter(), 46);
+        Connect(m_folder.filePath("kept.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        SendPieces(0, 2);
+        ExpectShown(2, 2);
+        QCOMPARE(m_window->Window->SelectedParameter(), 46);
+    }
+
+    // A session that has received nothing yet shows nothing of the file before it.
+    void sessionWithoutFramesShowsNoEarlierFrame() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        QVERIFY(!m_window->Find<QLabel>("FrameTime")->text().isEmpty());
+        Connect(m_folder.filePath("quiet.kss"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
+        QCOMPARE(m_window->Find<QLabel>("FrameTime")->text(), QString());
+        QCOMPARE(m_window->Text("Text2"), QStringLiteral("no frames"));
+    }
     void fileAfterASessionKeepsTheFilesTimeStamp() {
         Connect(m_folder.filePath("before.kss"));
         QTRY_COMPARE_WITH_TIMEOUT(m_tnc->Connected(), 1, ArrivalTimeoutMs);
@@ -990,7 +1104,8 @@ private slots:
         QVERIFY(!m_window->Window->Live().Stale());
         const QColor fresh = CellText(m_window->Find<QLineEdit>(MeasuredCell()));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Window->Live().Stale(), 4000);
-        QTRY_VERIFY(m_window->Text("Text4").contains("; STALE: no frame for "));
+        QTRY_VERIFY(m_window->Text("Text4").startsWith("STALE: no frame for "));
+        QVERIFY(m_window->Find<QLabel>("FollowState")->text().startsWith("NO FRAMES "));
         const auto* status = m_window->Find<QLineEdit>("Text4");
         QCOMPARE(CellText(status), QColor(0xC0, 0x00, 0x00));
         QCOMPARE(CellText(m_window->Find<QLineEdit>(MeasuredCell())),
@@ -1002,6 +1117,7 @@ private slots:
         QCOMPARE(CellText(status), QColor(0x80, 0x80, 0x80));
         QCOMPARE(CellText(m_window->Find<QLineEdit>(MeasuredCell())), fresh);
         QVERIFY(!m_window->Text("Text4").contains("STALE"));
+        QCOMPARE(m_window->Find<QLabel>("FollowState")->text(), QStringLiteral("LIVE"));
     }
 
     // A lost connection makes the values stale at once, whatever the threshold.
@@ -1015,6 +1131,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Window->Live().Stale(), 2000);
         QVERIFY2(m_window->Text("Text4").contains("STALE: connection lost"),
                  qPrintable(m_window->Text("Text4")));
+        QCOMPARE(m_window->Find<QLabel>("FollowState")->text(), QStringLiteral("CONNECTION LOST"));
         // Ending the session leaves the last values as they are, not stale.
         m_window->Action("MnuDisconnectTNC")->trigger();
         QVERIFY(!m_window->Window->Live().Stale());

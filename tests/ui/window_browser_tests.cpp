@@ -23,7 +23,7 @@ using orvella::ui::ChartReadBack;
 
 namespace {
 
-const QColor Highlight{0xFF, 0xFF, 0xC0};
+const QColor Highlight{0xD4, 0xE6, 0xFF};  // pale blue, apart from the limits' yellow
 const QColor White{0xFF, 0xFF, 0xFF};
 
 // One value per frame in a new run of the window's store, then the window's answer to the end
@@ -165,11 +165,11 @@ private slots:
         QTest::addColumn<QString>("legend");
         QTest::newRow("unit") << 33 << "Solar  Y-Z- Volt (mV)"
                               << "Solar  Y-Z- Volt";
-        QTest::newRow("name with trailing blanks") << 0 << "Elapsed Time      (s)"
+        QTest::newRow("name with trailing blanks") << 0 << "Elapsed Time (s)"
                                                    << "Elapsed Time";
-        QTest::newRow("no unit") << 3 << "Frame Type ID    "
+        QTest::newRow("no unit") << 3 << "Frame Type ID"
                                  << "Frame Type ID";
-        QTest::newRow("hidden row") << 70 << "Plenum Press 3   (mbar)"
+        QTest::newRow("hidden row") << 70 << "Plenum Press 3 (mbar)"
                                     << "Plenum Press 3";
     }
     void selectionHighlightsOneCell() {

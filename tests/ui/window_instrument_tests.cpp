@@ -21,6 +21,7 @@
 #include <numeric>
 
 #include "app/history_series.h"
+#include "app/value_format.h"
 #include "model/parameter_indices.h"
 #include "ui/frame_box.h"
 #include "ui/frame_keys.h"
@@ -230,7 +231,11 @@ private slots:
                           : orvella::ui::ParameterRows::UnmeasuredTextColor);
         // The text stays: the value is there, only not measured; words say so.
         QVERIFY(!cell->text().isEmpty());
-        const QString words = QStringLiteral("not measured in frames of type %1").arg(slot % 2);
+        // Slot 1 is of type 0; the words name the type shown and the one that measures it.
+        const QString words =
+            QStringLiteral("not measured in frames of type %1 (frames of type %2 measure it)")
+                .arg((slot + 1) % 2)
+                .arg(slot % 2);
         QCOMPARE(cell->toolTip().contains(words), !measured);
         QCOMPARE(cell->accessibleDescription(), measured ? QString() : words);
     }
@@ -366,6 +371,7 @@ private slots:
         for (int index = 0; index < orvella::model::ParameterCount; ++index)
             QCOMPARE(m_window->Cell(index), QString());
         QCOMPARE(m_window->Text("Text3"), QString());
+        QCOMPARE(m_window->Text("Text2"), QStringLiteral("no frames"));
         QCOMPARE(m_window->Find<QLabel>("FrameTime")->text(), QString());
         QCOMPARE(m_window->Find<QListWidget>("List1")->count(), 0);
         QCOMPARE(m_window->Find<QListWidget>("List2")->count(), 0);
@@ -508,6 +514,33 @@ private slots:
                  suffix == QLatin1String("pdf") ? 2 : 1);
     }
 
+    // A PDF holds the chart as the screen shows it: the cursor's label and the key of two
+    // parameters in the sizes of the other texts, all of them on the page.
+    void pdfChartKeepsItsTextSizes() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        m_window->Find<QRadioButton>("Option1(46)")->click();
+        QTest::mouseClick(m_window->Find<QRadioButton>("Option1(160)"), Qt::LeftButton,
+                          Qt::ControlModifier);
+        m_window->Find<QScrollBar>("HScroll1")->setValue(5);
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        QVERIFY(!chart->CursorLabel().isEmpty());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("two.pdf"));
+        QCOMPARE(chart->SaveChart(path), QString());
+        // A plain click again: the Ctrl of the click above is not left held for later tests.
+        QTest::mouseClick(m_window->Find<QRadioButton>("Option1(46)"), Qt::LeftButton);
+        const QList<PdfWord> words = PdfWords(path);
+        QVERIFY(!words.isEmpty());
+        QStringList texts;
+        for (const PdfWord& word : words) {
+            texts << word.Text;
+            QVERIFY2(word.Box.height() < 20, qPrintable(word.Text));
+            QVERIFY2(word.Box.right() <= chart->width() + 1, qPrintable(word.Text));
+        }
+        for (const QString& expected : {chart->CursorLabel(), QStringLiteral("Struct")})
+            QVERIFY2(texts.contains(expected), qPrintable(expected + " in " + texts.join(' ')));
+    }
+
     // Beside the chart's caption: the least, greatest and mean value of the frames in view,
     // with the frames of the least and greatest in the tool tip; a zoom counts the view only.
     void statisticsOfTheFramesInView() {
@@ -519,11 +552,13 @@ private slots:
         std::iota(rows.begin(), rows.end(), 1.0);
         const auto whole = orvella::ui::StatisticsInView(rows, values, 0, store.FrameCount() + 1);
         auto* label = m_window->Find<QLabel>("HistoryStatistics");
-        const QString expected =
-            QStringLiteral("min %1 \u00b7 max %2 \u00b7 mean %3 mV")
-                .arg(whole.Min)
-                .arg(whole.Max)
-                .arg(whole.Mean, 0, 'f', 3);  // one decimal more than the values
+        // The mean is written as the values are.
+        const QString mean = QString::fromStdString(
+            orvella::app::FormatParameterValue(BatteryVoltage, whole.Mean, ".").value_or(""));
+        const QString expected = QStringLiteral("min %1 \u00b7 max %2 \u00b7 mean %3 mV")
+                                     .arg(whole.Min)
+                                     .arg(whole.Max)
+                                     .arg(mean);
         QTRY_COMPARE(label->text().replace(QLatin1Char(','), QLatin1Char('.')), expected);
         QVERIFY(label->isVisibleTo(m_window->Window.get()));
         QVERIFY2(label->toolTip().contains(
@@ -531,6 +566,7 @@ private slots:
                  qPrintable(label->toolTip()));
         QVERIFY(label->toolTip().contains(QStringLiteral("in frame #%1, ").arg(whole.MinRow)));
         QVERIFY(label->toolTip().contains(QStringLiteral("in frame #%1, ").arg(whole.MaxRow)));
+        QVERIFY(label->toolTip().contains(QStringLiteral("\nmean %1 mV").arg(mean)));
 
         auto* chart = m_window->Find<ChartAdapter>("MSChart1");
         auto* plot = chart->findChild<QCustomPlot*>();
@@ -542,6 +578,34 @@ private slots:
         QVERIFY(view.Count > 0 && view.Count < whole.Count);
         QTRY_VERIFY(label->toolTip().contains(
             QStringLiteral("in the %1 frames in view that measure it").arg(view.Count)));
+    }
+
+    // A zoomed chart, saved or copied, is titled with the time range and count of the frames it
+    // shows, not the whole run's.
+    void zoomedChartTitleGivesTheRangeShown() {
+        m_window->Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        m_window->Find<QRadioButton>("Option1(46)")->click();
+        auto* chart = m_window->Find<ChartAdapter>("MSChart1");
+        auto* plot = chart->findChild<QCustomPlot*>();
+        chart->Redraw();
+        const QPointF middle(plot->axisRect()->rect().center());
+        QWheelEvent wheel(middle, plot->mapToGlobal(middle), QPoint(), QPoint(0, 8 * 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+        const std::optional<std::vector<int>> rows = chart->ZoomedRows();
+        QVERIFY(rows && rows->size() > 1 && rows->front() > 1 && rows->back() < SampleFrames);
+        const orvella::model::FrameStore& store = m_window->State->Store;
+        const auto timeOf = [&](int slot) {
+            return QString::fromStdString(store.Slot(slot).Timestamp.substr(11, 8));
+        };
+        const QString title = chart->ExportTitle();
+        for (const QString& part :
+             {QStringLiteral("%1 of %2 frames").arg(rows->size()).arg(SampleFrames),
+              timeOf(rows->front()), timeOf(rows->back())})
+            QVERIFY2(title.contains(part), qPrintable(part + QStringLiteral(" in ") + title));
+        QVERIFY2(!title.contains(timeOf(1)), qPrintable(title));
+        chart->ResetZoom();
+        QVERIFY(chart->ExportTitle().endsWith(QStringLiteral(", %1 frames").arg(SampleFrames)));
     }
 
     // Ctrl+click adds a second parameter on its own axis; a plain click goes back to one.
@@ -560,6 +624,12 @@ private slots:
                  QStringLiteral("#1 Voltage (mV) and Struct Temp X+ (\u00b0C)"));
         QVERIFY(SecondColourPixels(chart->RenderToImage()) > 50);
         QCOMPARE(SecondColourPixels(alone), 0);
+        // Both parameters' least, greatest and mean value in view.
+        auto* statistics = m_window->Find<QLabel>("HistoryStatistics");
+        QTRY_VERIFY(statistics->text().count(QStringLiteral("mean ")) == 2);
+        QVERIFY2(statistics->text().endsWith(QStringLiteral("\u00b0C")),
+                 qPrintable(statistics->text()));
+        QCOMPARE(statistics->toolTip().count(QStringLiteral("\nmean ")), 2);
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("two.svg"));
@@ -623,6 +693,29 @@ private:
         pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         pdftotext.waitForFinished(30000);
         return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    }
+
+    struct PdfWord {
+        QString Text;
+        QRectF Box;  // in points
+    };
+    // The words of a PDF's first page with their boxes, as pdftotext reads them.
+    static QList<PdfWord> PdfWords(const QString& path) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        pdftotext.waitForFinished(30000);
+        const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        static const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                           "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        QList<PdfWord> words;
+        for (const auto& match : word.globalMatch(html)) {
+            const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+            const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+            words.append({match.captured(5), QRectF(topLeft, bottomRight)});
+        }
+        return words;
     }
 
     int FirstSlotAtOrAfter(int secondOfDay) const {

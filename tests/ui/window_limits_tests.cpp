@@ -3,6 +3,8 @@
 // reported, good rows kept), the monitor and the editor.
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -10,7 +12,9 @@
 
 #include "app/limits.h"
 #include "decode/frame_layouts.h"
+#include "ui/parameter_rows.h"
 #include "ui/plots/chart_adapter.h"
+#include "ui/run_limits.h"
 #include "ui/tab_control.h"
 #include "window_test_support.h"
 
@@ -237,6 +241,42 @@ private slots:
         QVERIFY(read.Table.Of(4) == nullptr);
     }
 
+    // The selected parameter's cell is told apart from a value beyond a limit by its hue.
+    void selectedCellIsNotALimitsColour() {
+        m_window->Find<QRadioButton>("Option1(46)")->click();
+        const QColor selected =
+            m_window->Find<QLineEdit>("Text1(46)")->palette().color(QPalette::Base);
+        QCOMPARE(selected, orvella::ui::ParameterRows::SelectedCellColor);
+        for (const LimitState state : {LimitState::YellowLow, LimitState::RedHigh}) {
+            const int apart =
+                std::abs(selected.hslHue() - orvella::ui::LimitColor(state).hslHue()) % 360;
+            QVERIFY2(std::min(apart, 360 - apart) > 90, qPrintable(selected.name()));
+        }
+    }
+
+    // The editor changes the cells edited and nothing else of the file.
+    void theEditorKeepsTheFilesCommentsAndOrder() {
+        ScratchFolders folders;
+        const QByteArray before =
+            "# not the spacecraft's real limits\n"
+            "parameter,red_low,yellow_low,yellow_high,red_high,persistence\n"
+            "\n"
+            "Struct Temp X+,-40,-30,60,70,\n"
+            "#1 Voltage,3000,3400,4200,4300,\n";
+        // A conf.ini in the program's folder makes it the folder of the limits file.
+        QVERIFY(
+            WriteText(QDir(folders.Program()).filePath("conf.ini"), "SHOW_SNAPSHOT_BUTTON=1\n"));
+        const QString path = QDir(folders.Program()).filePath("limits.csv");
+        QVERIFY(WriteText(path, before));
+        WindowUnderTest window(folders.Program());
+        orvella::ui::LimitsEditor& editor = window.Window->OpenLimitsEditor();
+        editor.Table().item(Voltage, orvella::ui::LimitsEditor::RedHighColumn)->setText("4400");
+        QVERIFY2(editor.Save(), qPrintable(editor.ProblemText()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(before).replace("4300", "4400"));
+    }
+
     void aLimitsFileWithBadRowsIsReportedAndItsGoodRowsCount() {
         ScratchFolders folders;
         LimitsTable good;
@@ -255,6 +295,13 @@ private slots:
                  qPrintable(status));
         QCOMPARE(window.Window->Limits().Problems().size(), std::size_t{1});
         window.Window->OpenFiles({SamplePath("orvella-pass.kss")});
+        // As the window starts with files: the outcome of the run keeps the note beside it.
+        const QString afterRun = window.Text("Text4");
+        QVERIFY2(
+            afterRun.contains("orvella-pass.kss") &&
+                afterRun.contains(
+                    QStringLiteral("limits.csv: 1 bad row, the first at line %1").arg(badLine)),
+            qPrintable(afterRun));
         window.Window->Browser().GoToSlot(ShownSlot);
         QCOMPARE(window.Window->Limits().StateOf(ShownSlot, Voltage), LimitState::RedHigh);
     }

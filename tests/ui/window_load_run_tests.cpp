@@ -60,7 +60,7 @@ private slots:
         QTest::newRow("KISS") << "MnuOpenKISSFile" << SamplePath("orvella-pass.kss")
                               << "Open KISS File"
                               << "Log Files (*.kss);;Text Files (*.txt);;All Files (*)" << 3
-                              << "Frame Type ID    "
+                              << "Frame Type ID"
                               << "10:14:07";
         QTest::newRow("hex log") << "MenuFileOpen" << SamplePath("orvella-pass.txt")
                                  << "Open LOG File"

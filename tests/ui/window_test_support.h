@@ -101,8 +101,15 @@ public:
         return answer;
     }
 
+    bool ConfirmEnd(const QString&) override {
+        ++EndQuestions;
+        return EndConfirmed;
+    }
+
     std::deque<ui::ConnectRequest> Answers;
     int Asked = 0;
+    bool EndConfirmed = true;
+    int EndQuestions = 0;
 };
 
 struct WindowUnderTest {

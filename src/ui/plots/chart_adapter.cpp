@@ -389,6 +389,19 @@ ViewStatistics ChartAdapter::StatisticsOfView(int series) const {
                             range.upper);
 }
 
+std::optional<std::vector<int>> ChartAdapter::ZoomedRows() const {
+    if (!UserZoomed())
+        return std::nullopt;
+    const QCPRange range = m_plot->xAxis->range();
+    std::vector<int> rows;
+    for (int row = 1; row <= m_rowCount; ++row) {
+        const double key = KeyOf(row);
+        if (key >= range.lower && key <= range.upper)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 void ChartAdapter::AddValueLines() {
     for (QCPItemStraightLine* item : m_lineItems)
         m_plot->removeItem(item);
@@ -717,6 +730,10 @@ std::optional<QByteArray> ChartAdapter::RenderChartFile(const QString& suffix) {
     } else if (suffix == QLatin1String("pdf")) {
         QPdfWriter pdf(&buffer);
         pdf.setTitle(DocumentTitle());
+        // One device pixel a point, as the SVG generator has it: a font given in points (the
+        // cursor's label, the key) is then as large as on screen, where at the writer's own 1200
+        // dots per inch it grows with the chart's scaling to the page, 16 times over.
+        pdf.setResolution(72);
         // One page of the chart's size in points, without margins.
         QPageLayout page(
             QPageSize(QSize(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),

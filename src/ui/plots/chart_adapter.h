@@ -86,6 +86,8 @@ public:
     // Least, greatest and mean value of a series (0 the first column, 1 the second series) over
     // the rows in view.
     ViewStatistics StatisticsOfView(int series) const;
+    // The rows the user zoomed into, in row order; nothing while the whole chart is in view.
+    std::optional<std::vector<int>> ZoomedRows() const;
 
     // Mouse zoom and pan on the category axis (wheel, drag, double-click resets).
     void SetZoomable(bool zoomable);
