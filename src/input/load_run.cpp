@@ -42,9 +42,11 @@ void AddNotes(const std::string& path, const ReadResult& read,
                                    std::to_string(read.FirstMalformedLine) + ")"});
     }
     if (read.NonHexLines > 0) {
+        const bool one = read.NonHexLines == 1;
         notes.push_back({path, std::to_string(read.NonHexLines) +
-                                   " lines hold characters other than hex digits, decoded as "
-                                   "zeros (the first is line " +
+                                   (one ? " line holds" : " lines hold") +
+                                   " characters other than hex digits, decoded as zeros (the "
+                                   "first is line " +
                                    std::to_string(read.FirstNonHexLine) + ")"});
     }
     if (read.FramesOfOtherLength > 0) {

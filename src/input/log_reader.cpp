@@ -162,8 +162,11 @@ ReadResult LoadLogFile(model::AppState& state, const std::string& path, LoadObse
             lines.Push(chunk);
         },
         [&] { lines.Finish(); }, ahead);
-    if (looksBinary)
+    if (looksBinary) {
+        // The warning says more than a count of its lines that are not hex would.
         result.Warning = InputName(path) + " does not look like a hex log; is it a KISS capture?";
+        result.NonHexLines = 0;
+    }
     return result;
 }
 
