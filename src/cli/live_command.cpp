@@ -24,6 +24,8 @@
 #include "cli/cli.h"
 #include "cli/database_export.h"
 #include "cli/limits_commands.h"
+#include "cli/line_threads.h"
+#include "cli/live_lines.h"
 #include "cli/live_mqtt.h"
 #include "cli/live_options.h"
 #include "cli/live_sids.h"
@@ -416,26 +418,11 @@ public:
             m_loop.quit();
         });
         m_outputs.push_back([this](int number, const model::TelemetryFrame& frame) {
-            std::string* lines = m_out.Room();
-            if (lines == nullptr)
+            if (m_out.Room() == nullptr)
                 return;
-            const std::size_t lineStart = lines->size();
-            app::AppendJsonLine(*lines, number, frame);
             // A frame from the station network names the station that delivered it first.
             const auto stations = m_receiver.FrameStations();
-            if (!stations.empty()) {
-                std::string station = "\"station\":";
-                app::AppendJsonString(station, stations.front());
-                lines->insert(lineStart + 1, station + ",");
-            }
-            // A long burst goes out in pieces that stay in the processor's cache. A reader on
-            // another core takes them as they come, so another piece is offered even while the
-            // pipe was full a moment ago: waiting for the loop to say it has room would let a
-            // burst outrun any reader.
-            if (m_out.Waiting() >= m_nextPieceAt) {
-                WriteLines();
-                m_nextPieceAt = m_out.Waiting() + LinesPiece;
-            }
+            m_lines.Add(number, frame, stations.empty() ? "" : stations.front());
         });
     }
 
@@ -487,6 +474,7 @@ public:
         m_receiver.Start();
         if (!m_sourceEnded)  // a serial device that cannot be opened ends at once
             m_loop.exec();
+        m_lines.Finish();
         FlushOutput();
         // A source that ended by itself leaves the reader the time it takes to read the rest;
         // a signal does not wait for it.
@@ -529,6 +517,26 @@ public:
     }
 
 private:
+    // Lines from m_lines, each into standard output's buffer while it has room.
+    void TakeLines(std::string_view lines) {
+        while (!lines.empty()) {
+            const std::size_t newline = lines.find('\n');
+            const std::size_t end = newline == std::string_view::npos ? lines.size() : newline + 1;
+            if (std::string* room = m_out.Room())
+                room->append(lines.substr(0, end));
+            lines.remove_prefix(end);
+        }
+        // A long burst goes out in pieces that stay in the processor's cache. A reader on
+        // another core takes them as they come, so another piece is offered even while the
+        // pipe was full a moment ago: waiting for the loop to say it has room would let a
+        // burst outrun any reader. Lines formed beside the loop come after the flush of their
+        // frames and go out as they come.
+        if (m_out.Waiting() >= m_nextPieceAt || !m_lines.FormsInline()) {
+            WriteLines();
+            m_nextPieceAt = m_out.Waiting() + LinesPiece;
+        }
+    }
+
     void OnOutputProgress() {
         if (m_out.Failed()) {
             ReportOutputFailure();
@@ -642,6 +650,8 @@ private:
     bool m_everConnected = false;
     bool m_stoppedBySignal = false;
     bool m_sourceEnded = false;
+    // The JSON lines, formed beside the loop; first to go, as it delivers into the above.
+    LiveLines m_lines{[this](std::string_view lines) { TakeLines(lines); }, LineThreads(m_err)};
 };
 
 }  // namespace

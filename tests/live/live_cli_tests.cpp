@@ -62,6 +62,28 @@ long long FramesIn(const QString& capture) {
     return result.FramesStored + result.FramesDropped;
 }
 
+// ORVELLA_THREADS for the programs started while it lives, as set before it when it ends.
+class LineThreadsSetting {
+public:
+    explicit LineThreadsSetting(int threads)
+        : m_had(qEnvironmentVariableIsSet(Variable)), m_before(qgetenv(Variable)) {
+        qputenv(Variable, QByteArray::number(threads));
+    }
+    ~LineThreadsSetting() {
+        if (m_had)
+            qputenv(Variable, m_before);
+        else
+            qunsetenv(Variable);
+    }
+    LineThreadsSetting(const LineThreadsSetting&) = delete;
+    LineThreadsSetting& operator=(const LineThreadsSetting&) = delete;
+
+private:
+    static constexpr const char* Variable = "ORVELLA_THREADS";
+    bool m_had;
+    QByteArray m_before;
+};
+
 // Starts the child as nohup does: SIGHUP ignored.
 void IgnoreHangup() {
     ::signal(SIGHUP, SIG_IGN);
@@ -127,6 +149,8 @@ private slots:
     void serialDeviceThatCannotBeOpenedFails();
     void onceRefusedFails();
     void onceOverTheSampleGivesTheLinesOfJsonlFlushedAsTheyCome();
+    void floodGivesEveryLineInTheOrderOfTheFrames_data();
+    void floodGivesEveryLineInTheOrderOfTheFrames();
     void signalClosesTheRecordingAndExitsZero_data();
     void signalClosesTheRecordingAndExitsZero();
     void recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn();
@@ -225,6 +249,33 @@ void LiveCliTests::onceOverTheSampleGivesTheLinesOfJsonlFlushedAsTheyCome() {
     // The sample has a time-stamp record before each frame, so even the time stamps agree.
     QCOMPARE(live.out, Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
     QCOMPARE(Jsonl(recording), live.out);
+}
+
+void LiveCliTests::floodGivesEveryLineInTheOrderOfTheFrames_data() {
+    QTest::addColumn<int>("threads");
+    QTest::newRow("lines formed on the receiving thread") << 1;
+    QTest::newRow("lines formed on a thread beside it") << 2;
+}
+
+// A burst far faster than any radio: every frame's line, in the order the frames came, all of
+// them out before the program ends.
+void LiveCliTests::floodGivesEveryLineInTheOrderOfTheFrames() {
+    QFETCH(int, threads);
+    const LineThreadsSetting setting(threads);
+    constexpr int Frames = 9000;  // within the frames jsonl keeps of one file
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("pass.kss");
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--once", "--record", recording});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Flood(test::KissCaptureOfBootCounters(1, Frames));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, 4 * Timeout));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 0);
+    QCOMPARE(live.out.count('\n'), Frames);
+    QCOMPARE(live.out, Jsonl(recording));
+    QCOMPARE(FramesIn(recording), Frames);
 }
 
 void LiveCliTests::signalClosesTheRecordingAndExitsZero_data() {
@@ -352,9 +403,11 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals_data() {
     QTest::addColumn<int>("frames");
     QTest::addColumn<bool>("beyondTheBuffer");
     QTest::addColumn<bool>("once");  // the source has closed: the lines wait for the reader
-    QTest::newRow("far more than a pipe holds") << 400 << false << false;
-    QTest::newRow("more than the buffer holds") << 200000 << true << false;
-    QTest::newRow("once, the source closed") << 400 << false << true;
+    QTest::addColumn<int>("threads");
+    QTest::newRow("far more than a pipe holds") << 400 << false << false << 2;
+    QTest::newRow("more than the buffer holds") << 200000 << true << false << 2;
+    QTest::newRow("more than the buffer holds, one thread") << 200000 << true << false << 1;
+    QTest::newRow("once, the source closed") << 400 << false << true << 2;
 }
 
 // Standard output is a pipe that nobody reads: the frames are still all recorded, SIGINT still
@@ -363,6 +416,8 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
     QFETCH(int, frames);
     QFETCH(bool, beyondTheBuffer);
     QFETCH(bool, once);
+    QFETCH(int, threads);
+    const LineThreadsSetting setting(threads);
     QTemporaryDir dir;
     const QString recording = dir.filePath("pass.kss");
     int pipeEnds[2];
