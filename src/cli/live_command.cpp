@@ -418,11 +418,20 @@ public:
             m_loop.quit();
         });
         m_outputs.push_back([this](int number, const model::TelemetryFrame& frame) {
-            if (m_out.Room() == nullptr)
+            std::string* lines = m_out.Room();
+            if (lines == nullptr)
                 return;
             // A frame from the station network names the station that delivered it first.
             const auto stations = m_receiver.FrameStations();
-            m_lines.Add(number, frame, stations.empty() ? "" : stations.front());
+            m_lines.Add(number, frame, stations.empty() ? "" : stations.front(), *lines);
+            // A long burst goes out in pieces that stay in the processor's cache. A reader on
+            // another core takes them as they come, so another piece is offered even while the
+            // pipe was full a moment ago: waiting for the loop to say it has room would let a
+            // burst outrun any reader.
+            if (m_lines.FormsInline() && m_out.Waiting() >= m_nextPieceAt) {
+                WriteLines();
+                m_nextPieceAt = m_out.Waiting() + LinesPiece;
+            }
         });
     }
 
@@ -517,7 +526,8 @@ public:
     }
 
 private:
-    // Lines from m_lines, each into standard output's buffer while it has room.
+    // Lines formed beside the loop, each into standard output's buffer while it has room, and
+    // out as they come: they come after the flush of their frames.
     void TakeLines(std::string_view lines) {
         while (!lines.empty()) {
             const std::size_t newline = lines.find('\n');
@@ -526,15 +536,8 @@ private:
                 room->append(lines.substr(0, end));
             lines.remove_prefix(end);
         }
-        // A long burst goes out in pieces that stay in the processor's cache. A reader on
-        // another core takes them as they come, so another piece is offered even while the
-        // pipe was full a moment ago: waiting for the loop to say it has room would let a
-        // burst outrun any reader. Lines formed beside the loop come after the flush of their
-        // frames and go out as they come.
-        if (m_out.Waiting() >= m_nextPieceAt || !m_lines.FormsInline()) {
-            WriteLines();
-            m_nextPieceAt = m_out.Waiting() + LinesPiece;
-        }
+        WriteLines();
+        m_nextPieceAt = m_out.Waiting() + LinesPiece;
     }
 
     void OnOutputProgress() {

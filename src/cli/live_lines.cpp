@@ -23,8 +23,9 @@ namespace {
 // Frames handed to the former at once: a burst goes over in a few handovers, each a system call
 // to wake the former at most.
 constexpr std::size_t BatchFrames = 64;
-// Frames the former may be behind before Add waits for it: 16 MB of copies.
-constexpr std::size_t MostFramesBehind = 8192;
+// Frames the former may be behind before Add waits for it: 2 MB of copies, read by the former
+// while they are still in the processor's cache (16 MB were a third slower, from memory).
+constexpr std::size_t MostFramesBehind = 1024;
 
 struct Entry {
     std::int64_t Number = 0;
@@ -198,14 +199,11 @@ LiveLines::LiveLines(Delivery deliver, int threads) : m_deliver(std::move(delive
 LiveLines::~LiveLines() = default;
 
 void LiveLines::Add(std::int64_t number, const model::TelemetryFrame& frame,
-                    std::string_view station) {
-    if (m_former) {
+                    std::string_view station, std::string& room) {
+    if (m_former)
         m_former->Add(number, frame, station);
-        return;
-    }
-    m_line.clear();
-    AppendLine(m_line, number, frame, station);
-    m_deliver(m_line);
+    else
+        AppendLine(room, number, frame, station);
 }
 
 void LiveLines::Finish() {

@@ -16,11 +16,11 @@ namespace orvella::cli {
 
 class LiveLines {
 public:
-    // Receives whole lines, each ended by "\n", in the order of the frames, on the thread that
-    // made the LiveLines (whose event loop must run).
+    // Receives the lines formed beside the loop, whole, each ended by "\n", in the order of the
+    // frames, on the thread that made the LiveLines (whose event loop must run).
     using Delivery = std::function<void(std::string_view lines)>;
 
-    // threads: 1 forms each line at once in Add and delivers it there; more, one thread beside.
+    // threads: 1 forms each line at once in Add; more, on one thread beside.
     LiveLines(Delivery deliver, int threads);
     ~LiveLines();
     LiveLines(const LiveLines&) = delete;
@@ -30,9 +30,11 @@ public:
     bool FormsInline() const { return m_former == nullptr; }
 
     // The line of frame numbered number (app::AppendJsonLine's), naming station when it is not
-    // empty. The frame is copied. Waits only when the former is thousands of frames behind,
-    // which bounds the memory they take.
-    void Add(std::int64_t number, const model::TelemetryFrame& frame, std::string_view station);
+    // empty. Formed inline, it is appended to room at once, as a single thread always did;
+    // else the frame is copied and its line delivered later. Waits only when the former is a
+    // thousand frames behind, which keeps their copies within the processor's cache.
+    void Add(std::int64_t number, const model::TelemetryFrame& frame, std::string_view station,
+             std::string& room);
 
     // Delivers every line of the frames added so far before it returns.
     void Finish();
@@ -40,7 +42,6 @@ public:
 private:
     class Former;
     Delivery m_deliver;
-    std::string m_line;  // formed inline
     std::unique_ptr<Former> m_former;
 };
 
