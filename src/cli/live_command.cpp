@@ -188,6 +188,7 @@ private:
 class StandardOutput {
 public:
     static constexpr std::size_t BufferLimit = std::size_t{64} << 20;
+    static constexpr int PipeSize = 1 << 20;
 
     explicit StandardOutput(std::FILE* out) {
         std::fflush(out);  // whatever stdio holds goes first
@@ -203,6 +204,10 @@ public:
             const int own = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (own >= 0)
                 m_fd = m_ownFd = own;
+            // A pipe of 1 MB instead of 64 kB: a reader then wakes for a sixteenth of the pieces,
+            // and keeps up with a burst even on a busy machine. Where it is refused, it stays.
+            if (S_ISFIFO(info.st_mode))
+                ::fcntl(m_fd, F_SETPIPE_SZ, PipeSize);
         }
     }
     ~StandardOutput() {

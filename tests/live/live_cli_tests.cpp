@@ -404,10 +404,10 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals_data() {
     QTest::addColumn<bool>("beyondTheBuffer");
     QTest::addColumn<bool>("once");  // the source has closed: the lines wait for the reader
     QTest::addColumn<int>("threads");
-    QTest::newRow("far more than a pipe holds") << 400 << false << false << 2;
+    QTest::newRow("far more than a pipe holds") << 4000 << false << false << 2;
     QTest::newRow("more than the buffer holds") << 200000 << true << false << 2;
     QTest::newRow("more than the buffer holds, one thread") << 200000 << true << false << 1;
-    QTest::newRow("once, the source closed") << 400 << false << true << 2;
+    QTest::newRow("once, the source closed") << 4000 << false << true << 2;
 }
 
 // Standard output is a pipe that nobody reads: the frames are still all recorded, SIGINT still
