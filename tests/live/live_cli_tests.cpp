@@ -151,6 +151,8 @@ private slots:
     void onceOverTheSampleGivesTheLinesOfJsonlFlushedAsTheyCome();
     void floodGivesEveryLineInTheOrderOfTheFrames_data();
     void floodGivesEveryLineInTheOrderOfTheFrames();
+    void closedReaderIsAnOutputErrorNotASignal_data();
+    void closedReaderIsAnOutputErrorNotASignal();
     void signalClosesTheRecordingAndExitsZero_data();
     void signalClosesTheRecordingAndExitsZero();
     void recordingThatCannotBeWrittenIsReportedWhileReceptionGoesOn();
@@ -276,6 +278,32 @@ void LiveCliTests::floodGivesEveryLineInTheOrderOfTheFrames() {
     QCOMPARE(live.out.count('\n'), Frames);
     QCOMPARE(live.out, Jsonl(recording));
     QCOMPARE(FramesIn(recording), Frames);
+}
+
+void LiveCliTests::closedReaderIsAnOutputErrorNotASignal_data() {
+    floodGivesEveryLineInTheOrderOfTheFrames_data();
+}
+
+// | head that has ended: SIGPIPE does not kill the program, whichever thread forms the lines; the
+// write's error is said and the run ends as a failure.
+void LiveCliTests::closedReaderIsAnOutputErrorNotASignal() {
+    QFETCH(int, threads);
+    const LineThreadsSetting setting(threads);
+    QTemporaryDir dir;
+    int pipeEnds[2];
+    QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
+    const int writeEnd = pipeEnds[1];
+    ::close(pipeEnds[0]);
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--once", "--record", dir.filePath("pass.kss")},
+                     [writeEnd] { ::dup2(writeEnd, 1); });
+    ::close(writeEnd);
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Flood(test::KissCaptureOfBootCounters(1, 1000));
+    QVERIFY(live.WaitForError("cannot write standard output: "));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 1);
 }
 
 void LiveCliTests::signalClosesTheRecordingAndExitsZero_data() {
