@@ -24,6 +24,8 @@
 #include "cli/cli.h"
 #include "cli/database_export.h"
 #include "cli/limits_commands.h"
+#include "cli/line_threads.h"
+#include "cli/live_lines.h"
 #include "cli/live_mqtt.h"
 #include "cli/live_options.h"
 #include "cli/live_sids.h"
@@ -189,6 +191,7 @@ private:
 class StandardOutput {
 public:
     static constexpr std::size_t BufferLimit = std::size_t{64} << 20;
+    static constexpr int PipeSize = 1 << 20;
 
     explicit StandardOutput(std::FILE* out) {
         std::fflush(out);  // whatever stdio holds goes first
@@ -204,6 +207,10 @@ public:
             const int own = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (own >= 0)
                 m_fd = m_ownFd = own;
+            // A pipe of 1 MB instead of 64 kB: a reader then wakes for a sixteenth of the pieces,
+            // and keeps up with a burst even on a busy machine. Where it is refused, it stays.
+            if (S_ISFIFO(info.st_mode))
+                ::fcntl(m_fd, F_SETPIPE_SZ, PipeSize);
         }
     }
     ~StandardOutput() {
@@ -451,20 +458,14 @@ public:
             std::string* lines = m_out.Room();
             if (lines == nullptr)
                 return;
-            const std::size_t lineStart = lines->size();
-            app::AppendJsonLine(*lines, number, frame);
             // A frame from the station network names the station that delivered it first.
             const auto stations = m_receiver.FrameStations();
-            if (!stations.empty()) {
-                std::string station = "\"station\":";
-                app::AppendJsonString(station, stations.front());
-                lines->insert(lineStart + 1, station + ",");
-            }
+            m_lines.Add(number, frame, stations.empty() ? "" : stations.front(), *lines);
             // A long burst goes out in pieces that stay in the processor's cache. A reader on
             // another core takes them as they come, so another piece is offered even while the
             // pipe was full a moment ago: waiting for the loop to say it has room would let a
             // burst outrun any reader.
-            if (m_out.Waiting() >= m_nextPieceAt) {
+            if (m_lines.FormsInline() && m_out.Waiting() >= m_nextPieceAt) {
                 WriteLines();
                 m_nextPieceAt = m_out.Waiting() + LinesPiece;
             }
@@ -519,6 +520,7 @@ public:
         m_receiver.Start();
         if (!m_sourceEnded)  // a serial device that cannot be opened ends at once
             m_loop.exec();
+        m_lines.Finish();
         FlushOutput();
         // A source that ended by itself leaves the reader the time it takes to read the rest;
         // a signal does not wait for it.
@@ -561,6 +563,20 @@ public:
     }
 
 private:
+    // Lines formed beside the loop, each into standard output's buffer while it has room, and
+    // out as they come: they come after the flush of their frames.
+    void TakeLines(std::string_view lines) {
+        while (!lines.empty()) {
+            const std::size_t newline = lines.find('\n');
+            const std::size_t end = newline == std::string_view::npos ? lines.size() : newline + 1;
+            if (std::string* room = m_out.Room())
+                room->append(lines.substr(0, end));
+            lines.remove_prefix(end);
+        }
+        WriteLines();
+        m_nextPieceAt = m_out.Waiting() + LinesPiece;
+    }
+
     void OnOutputProgress() {
         if (m_out.Failed()) {
             ReportOutputFailure();
@@ -674,6 +690,8 @@ private:
     bool m_everConnected = false;
     bool m_stoppedBySignal = false;
     bool m_sourceEnded = false;
+    // The JSON lines, formed beside the loop; first to go, as it delivers into the above.
+    LiveLines m_lines{[this](std::string_view lines) { TakeLines(lines); }, LineThreads(m_err)};
 };
 
 // A mistake in the settings, found before anything is received: one line that says what and

@@ -67,6 +67,28 @@ long long FramesIn(const QString& capture) {
     return result.FramesStored + result.FramesDropped;
 }
 
+// ORVELLA_THREADS for the programs started while it lives, as set before it when it ends.
+class LineThreadsSetting {
+public:
+    explicit LineThreadsSetting(int threads)
+        : m_had(qEnvironmentVariableIsSet(Variable)), m_before(qgetenv(Variable)) {
+        qputenv(Variable, QByteArray::number(threads));
+    }
+    ~LineThreadsSetting() {
+        if (m_had)
+            qputenv(Variable, m_before);
+        else
+            qunsetenv(Variable);
+    }
+    LineThreadsSetting(const LineThreadsSetting&) = delete;
+    LineThreadsSetting& operator=(const LineThreadsSetting&) = delete;
+
+private:
+    static constexpr const char* Variable = "ORVELLA_THREADS";
+    bool m_had;
+    QByteArray m_before;
+};
+
 // Starts the child as nohup does: SIGHUP ignored.
 void IgnoreHangup() {
     ::signal(SIGHUP, SIG_IGN);
@@ -179,6 +201,10 @@ private slots:
     void serialDeviceThatCannotBeOpenedFails();
     void onceRefusedFails();
     void onceOverTheSampleGivesTheLinesOfJsonlFlushedAsTheyCome();
+    void floodGivesEveryLineInTheOrderOfTheFrames_data();
+    void floodGivesEveryLineInTheOrderOfTheFrames();
+    void closedReaderIsAnOutputErrorNotASignal_data();
+    void closedReaderIsAnOutputErrorNotASignal();
     void signalClosesTheRecordingAndExitsZero_data();
     void signalClosesTheRecordingAndExitsZero();
     void settingsMistakesEndTheRunAtTheStart_data();
@@ -282,6 +308,59 @@ void LiveCliTests::onceOverTheSampleGivesTheLinesOfJsonlFlushedAsTheyCome() {
     // The sample has a time-stamp record before each frame, so even the time stamps agree.
     QCOMPARE(live.out, Jsonl(ORVELLA_SAMPLES "/orvella-pass.kss"));
     QCOMPARE(Jsonl(recording), live.out);
+}
+
+void LiveCliTests::floodGivesEveryLineInTheOrderOfTheFrames_data() {
+    QTest::addColumn<int>("threads");
+    QTest::newRow("lines formed on the receiving thread") << 1;
+    QTest::newRow("lines formed on a thread beside it") << 2;
+}
+
+// A burst far faster than any radio: every frame's line, in the order the frames came, all of
+// them out before the program ends.
+void LiveCliTests::floodGivesEveryLineInTheOrderOfTheFrames() {
+    QFETCH(int, threads);
+    const LineThreadsSetting setting(threads);
+    constexpr int Frames = 9000;  // within the frames jsonl keeps of one file
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("pass.kss");
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--once", "--record", recording});
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Flood(test::KissCaptureOfBootCounters(1, Frames));
+    QVERIFY(QTest::qWaitFor([&] { return tnc.AllSent(); }, 4 * Timeout));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 0);
+    QCOMPARE(live.out.count('\n'), Frames);
+    QCOMPARE(live.out, Jsonl(recording));
+    QCOMPARE(FramesIn(recording), Frames);
+}
+
+void LiveCliTests::closedReaderIsAnOutputErrorNotASignal_data() {
+    floodGivesEveryLineInTheOrderOfTheFrames_data();
+}
+
+// | head that has ended: SIGPIPE does not kill the program, whichever thread forms the lines; the
+// write's error is said and the run ends as a failure.
+void LiveCliTests::closedReaderIsAnOutputErrorNotASignal() {
+    QFETCH(int, threads);
+    const LineThreadsSetting setting(threads);
+    QTemporaryDir dir;
+    int pipeEnds[2];
+    QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
+    const int writeEnd = pipeEnds[1];
+    ::close(pipeEnds[0]);
+    test::KissTestTnc tnc;
+    QVERIFY(tnc.Listen());
+    LiveProcess live({tnc.Source(), "--once", "--record", dir.filePath("pass.kss")},
+                     [writeEnd] { ::dup2(writeEnd, 1); });
+    ::close(writeEnd);
+    QVERIFY(QTest::qWaitFor([&] { return tnc.Connected() == 1; }, Timeout));
+    tnc.Flood(test::KissCaptureOfBootCounters(1, 1000));
+    QVERIFY(live.WaitForError("cannot write standard output: "));
+    tnc.Drop();
+    QCOMPARE(live.Finish(), 1);
 }
 
 void LiveCliTests::signalClosesTheRecordingAndExitsZero_data() {
@@ -425,9 +504,11 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals_data() {
     QTest::addColumn<int>("frames");
     QTest::addColumn<bool>("beyondTheBuffer");
     QTest::addColumn<bool>("once");  // the source has closed: the lines wait for the reader
-    QTest::newRow("far more than a pipe holds") << 400 << false << false;
-    QTest::newRow("more than the buffer holds") << 200000 << true << false;
-    QTest::newRow("once, the source closed") << 400 << false << true;
+    QTest::addColumn<int>("threads");
+    QTest::newRow("far more than a pipe holds") << 4000 << false << false << 2;
+    QTest::newRow("more than the buffer holds") << 200000 << true << false << 2;
+    QTest::newRow("more than the buffer holds, one thread") << 200000 << true << false << 1;
+    QTest::newRow("once, the source closed") << 4000 << false << true << 2;
 }
 
 // Standard output is a pipe that nobody reads: the frames are still all recorded, SIGINT still
@@ -436,6 +517,8 @@ void LiveCliTests::stalledReaderStopsNeitherReceptionNorSignals() {
     QFETCH(int, frames);
     QFETCH(bool, beyondTheBuffer);
     QFETCH(bool, once);
+    QFETCH(int, threads);
+    const LineThreadsSetting setting(threads);
     QTemporaryDir dir;
     const QString recording = dir.filePath("pass.kss");
     int pipeEnds[2];
