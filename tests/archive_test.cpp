@@ -89,6 +89,41 @@ void AddFrame(Archive& archive, std::int64_t timeMs, const make_samples::Payload
                 timeMs, {});
 }
 
+// The edges of a query read one value per frame without the whole decoder: it gives what the
+// decoder gives for every parameter, in frames of both types, whole and cut short (a hex log
+// line may end early, and in half a byte).
+TEST(OneValueDecoderTest, GivesWhatTheDecoderGives) {
+    const auto frames = Frames(40, 3);
+    struct Cut {
+        std::size_t Bytes;
+        std::size_t Bits;
+    };
+    std::array<int, 2> types{};
+    for (const auto& frame : frames) {
+        const std::size_t whole = frame.Bytes.size();
+        for (const Cut cut : {Cut{whole, whole * 8}, Cut{60, 476}, Cut{9, 68}, Cut{4, 32}}) {
+            StoredFrame stored;
+            stored.Payload = std::span<const std::uint8_t>(frame.Bytes).first(cut.Bytes);
+            stored.BitLength = cut.Bits;
+            decode::FrameBits bits;
+            model::TelemetryFrame decoded;
+            DecodeStored(stored, bits, decoded);
+            for (int parameter = 0; parameter < model::ParameterCount; ++parameter) {
+                const std::optional<double> value = OneValueDecoder(parameter).Read(stored);
+                ASSERT_EQ(value.has_value(), decode::FrameCarries(decoded, parameter))
+                    << "parameter " << parameter << ", " << cut.Bits << " bits";
+                if (value) {
+                    ASSERT_EQ(*value, decoded.Values[static_cast<std::size_t>(parameter)])
+                        << "parameter " << parameter << ", " << cut.Bits << " bits";
+                }
+            }
+            ++types[decoded.Values[model::FrameTypeIndex] != 0.0 ? 1 : 0];
+        }
+    }
+    EXPECT_GT(types[0], 0);
+    EXPECT_GT(types[1], 0);
+}
+
 // Every bucket of random ranges whose edges cut ten minutes, hours and days is the aggregate of
 // its frames read one by one: count, min and max with their times, and the sum bit for bit.
 TEST_F(ArchiveTest, BucketsGiveWhatTheFramesGive) {

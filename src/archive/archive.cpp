@@ -621,14 +621,18 @@ std::int64_t Archive::Rebuild() {
     return frames;
 }
 
-void DecodeStored(const StoredFrame& frame, decode::FrameBits& bits,
-                  model::TelemetryFrame& decoded) {
+void StoredBits(const StoredFrame& frame, decode::FrameBits& bits) {
     bits.Clear();
     const std::size_t wholeBytes = std::min(frame.BitLength / 8, frame.Payload.size());
     bits.AppendBytes(frame.Payload.first(wholeBytes));
     // A hex log line of an odd number of digits ends in half a byte.
     if (frame.BitLength % 8 != 0 && wholeBytes < frame.Payload.size())
         bits.AppendHexDigit("0123456789ABCDEF"[frame.Payload[wholeBytes] >> 4]);
+}
+
+void DecodeStored(const StoredFrame& frame, decode::FrameBits& bits,
+                  model::TelemetryFrame& decoded) {
+    StoredBits(frame, bits);
     decode::DecodeFrameInto(decoded, bits);
 }
 

@@ -127,6 +127,9 @@ private:
     std::unique_ptr<Pending> m_pending;
 };
 
+// The bits of a stored frame as the readers had them when it was received.
+void StoredBits(const StoredFrame& frame, decode::FrameBits& bits);
+
 // Decodes a stored frame as the readers decode it when it was received.
 void DecodeStored(const StoredFrame& frame, decode::FrameBits& bits,
                   model::TelemetryFrame& decoded);
