@@ -229,6 +229,35 @@ TEST_F(ArchiveTest, OneFrameOnceAcrossFilesAndFormats) {
     EXPECT_EQ(m_out.rfind("{\"timestamp\":\"", 0), 0u) << m_out.substr(0, 200);
 }
 
+// A capture piped in (--format kiss: a pipe is told from a hex log and a SatNOGS export only)
+// is imported as its file is, under the source "standard input"; standard input named twice
+// is a usage error.
+TEST_F(ArchiveTest, ImportFromStandardInput) {
+    make_samples::DownlinkSettings settings;
+    settings.TelemetryFrames = 300;
+    const std::string capture = Path("pass.kss");
+    ASSERT_FALSE(make_samples::WriteCaptureFile(capture, settings, false));
+    const std::string archive = Path("a.sqlite");
+    const std::string command = "cat " + capture +
+                                " | " ORVELLA_DECODE " archive import --format kiss --archive " +
+                                archive + " - 2>" + Path("import.err");
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WEXITSTATUS(status), 0) << test::ReadFile(Path("import.err"));
+    EXPECT_NE(test::ReadFile(Path("import.err")).find("300 frames read, 300 added"),
+              std::string::npos)
+        << test::ReadFile(Path("import.err"));
+    const ArchiveInfo info = Archive::Open(archive, OpenMode::Read)->Info();
+    EXPECT_EQ(info.Frames, 300);
+    ASSERT_EQ(info.Sources.size(), 1u);
+    EXPECT_EQ(info.Sources[0].Name, "standard input");
+    // The same frames from the file are copies.
+    ASSERT_EQ(Run({"import", "--archive", archive, capture}), 0) << m_err;
+    EXPECT_NE(m_err.find("300 frames read, 0 added, 300 copies merged"), std::string::npos)
+        << m_err;
+    EXPECT_EQ(Run({"import", "--archive", archive, "-", "-"}), 2);
+    EXPECT_NE(m_err.find("standard input (-) can be imported once"), std::string::npos) << m_err;
+}
+
 TEST_F(ArchiveTest, BucketLinesAndCsv) {
     const std::string path = Path("a.sqlite");
     {
