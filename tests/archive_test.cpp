@@ -258,6 +258,31 @@ TEST_F(ArchiveTest, ImportFromStandardInput) {
     EXPECT_NE(m_err.find("standard input (-) can be imported once"), std::string::npos) << m_err;
 }
 
+// Different frames of one millisecond each get their own row, in the order they came, up to
+// 256; one more is refused with its time, and the millisecond after it is untouched.
+TEST_F(ArchiveTest, FramesOfOneMillisecond) {
+    const auto frames = Frames(258, 5);
+    const std::int64_t time = 1797152400000;
+    auto archive = Archive::Open(Path("a.sqlite"), OpenMode::Write);
+    archive->Begin();
+    AddFrame(*archive, time + 1, frames[257].Bytes);
+    for (std::size_t i = 0; i < 256; ++i)
+        AddFrame(*archive, time, frames[i].Bytes);
+    EXPECT_THROW(AddFrame(*archive, time, frames[256].Bytes), ArchiveError);
+    archive->Commit();
+    std::size_t read = 0;
+    archive->ForEachFrame(time, time + 2, [&](const StoredFrame& frame) {
+        const auto& expected = frames[read < 256 ? read : 257].Bytes;
+        EXPECT_EQ(frame.TimeMs, read < 256 ? time : time + 1);
+        EXPECT_TRUE(std::equal(frame.Payload.begin(), frame.Payload.end(), expected.begin(),
+                               expected.end()))
+            << "frame " << read;
+        ++read;
+    });
+    EXPECT_EQ(read, 257u);
+    EXPECT_TRUE(archive->Check().empty());
+}
+
 TEST_F(ArchiveTest, BucketLinesAndCsv) {
     const std::string path = Path("a.sqlite");
     {

@@ -323,6 +323,43 @@ std::int64_t Archive::StationId(const std::string& name) {
     return sqlite3_column_int64(select, 0);
 }
 
+// Stores a frame under the first row id of its millisecond, which is nearly always free; only
+// when it is taken, looks for the last one used (a seek that every frame would cost otherwise).
+std::int64_t Archive::InsertFrame(std::int64_t timeMs, std::int64_t hash,
+                                  std::span<const std::uint8_t> payload, std::size_t bitLength,
+                                  std::int64_t arrivedMs, std::int64_t sourceId) {
+    sqlite3_stmt* insert = Prepare(
+        "INSERT INTO frames(id, payload_hash, payload, bits, arrived_ms, source) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    Reset resetInsert{insert};
+    sqlite3_bind_int64(insert, 2, hash);
+    sqlite3_bind_blob(insert, 3, payload.data(), static_cast<int>(payload.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 4, static_cast<std::int64_t>(bitLength));
+    sqlite3_bind_int64(insert, 5, arrivedMs);
+    sqlite3_bind_int64(insert, 6, sourceId);
+    std::int64_t id = RowId(timeMs);
+    sqlite3_bind_int64(insert, 1, id);
+    int step = sqlite3_step(insert);
+    if (step == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        sqlite3_reset(insert);
+        sqlite3_stmt* last = Prepare("SELECT max(id) FROM frames WHERE id >= ?1 AND id < ?2");
+        Reset resetLast{last};
+        sqlite3_bind_int64(last, 1, RowId(timeMs));
+        sqlite3_bind_int64(last, 2, RowId(timeMs + 1));
+        if (sqlite3_step(last) != SQLITE_ROW)
+            Fail("cannot add a frame");
+        id = sqlite3_column_int64(last, 0) + 1;
+        if (id >= RowId(timeMs + 1))
+            throw ArchiveError(m_path + ": more than 256 different frames in the millisecond " +
+                               IsoMilliseconds(timeMs));
+        sqlite3_bind_int64(insert, 1, id);
+        step = sqlite3_step(insert);
+    }
+    if (step != SQLITE_DONE)
+        Fail("cannot add a frame");
+    return id;
+}
+
 bool Archive::Add(std::int64_t timeMs, std::span<const std::uint8_t> payload, std::size_t bitLength,
                   const model::TelemetryFrame& decoded, std::int64_t sourceId,
                   std::int64_t arrivedMs, std::span<const std::int64_t> stationIds) {
@@ -352,30 +389,7 @@ bool Archive::Add(std::int64_t timeMs, std::span<const std::uint8_t> payload, st
     }
     const bool added = !id;
     if (added) {
-        sqlite3_stmt* last = Prepare("SELECT max(id) FROM frames WHERE id >= ?1 AND id < ?2");
-        Reset resetLast{last};
-        sqlite3_bind_int64(last, 1, RowId(timeMs));
-        sqlite3_bind_int64(last, 2, RowId(timeMs + 1));
-        if (sqlite3_step(last) != SQLITE_ROW)
-            Fail("cannot add a frame");
-        id = sqlite3_column_type(last, 0) == SQLITE_NULL ? RowId(timeMs)
-                                                         : sqlite3_column_int64(last, 0) + 1;
-        if (*id >= RowId(timeMs + 1))
-            throw ArchiveError(m_path + ": more than 256 different frames in the millisecond " +
-                               IsoMilliseconds(timeMs));
-        sqlite3_stmt* insert = Prepare(
-            "INSERT INTO frames(id, payload_hash, payload, bits, arrived_ms, source) "
-            "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-        Reset resetInsert{insert};
-        sqlite3_bind_int64(insert, 1, *id);
-        sqlite3_bind_int64(insert, 2, hash);
-        sqlite3_bind_blob(insert, 3, payload.data(), static_cast<int>(payload.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_int64(insert, 4, static_cast<std::int64_t>(bitLength));
-        sqlite3_bind_int64(insert, 5, arrivedMs);
-        sqlite3_bind_int64(insert, 6, sourceId);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            Fail("cannot add a frame");
+        id = InsertFrame(timeMs, hash, payload, bitLength, arrivedMs, sourceId);
         Summarise(timeMs, decoded);
     }
     for (const std::int64_t station : stationIds) {

@@ -119,6 +119,9 @@ private:
     [[noreturn]] void Fail(const std::string& what) const;
     void CreateLayout();
     void Upgrade(int from);
+    std::int64_t InsertFrame(std::int64_t timeMs, std::int64_t hash,
+                             std::span<const std::uint8_t> payload, std::size_t bitLength,
+                             std::int64_t arrivedMs, std::int64_t sourceId);
     void Summarise(std::int64_t timeMs, const model::TelemetryFrame& decoded);
     void FlushSummaries();
 
