@@ -89,6 +89,41 @@ void AddFrame(Archive& archive, std::int64_t timeMs, const make_samples::Payload
                 timeMs, {});
 }
 
+// The edges of a query read one value per frame without the whole decoder: it gives what the
+// decoder gives for every parameter, in frames of both types, whole and cut short (a hex log
+// line may end early, and in half a byte).
+TEST(OneValueDecoderTest, GivesWhatTheDecoderGives) {
+    const auto frames = Frames(40, 3);
+    struct Cut {
+        std::size_t Bytes;
+        std::size_t Bits;
+    };
+    std::array<int, 2> types{};
+    for (const auto& frame : frames) {
+        const std::size_t whole = frame.Bytes.size();
+        for (const Cut cut : {Cut{whole, whole * 8}, Cut{60, 476}, Cut{9, 68}, Cut{4, 32}}) {
+            StoredFrame stored;
+            stored.Payload = std::span<const std::uint8_t>(frame.Bytes).first(cut.Bytes);
+            stored.BitLength = cut.Bits;
+            decode::FrameBits bits;
+            model::TelemetryFrame decoded;
+            DecodeStored(stored, bits, decoded);
+            for (int parameter = 0; parameter < model::ParameterCount; ++parameter) {
+                const std::optional<double> value = OneValueDecoder(parameter).Read(stored);
+                ASSERT_EQ(value.has_value(), decode::FrameCarries(decoded, parameter))
+                    << "parameter " << parameter << ", " << cut.Bits << " bits";
+                if (value) {
+                    ASSERT_EQ(*value, decoded.Values[static_cast<std::size_t>(parameter)])
+                        << "parameter " << parameter << ", " << cut.Bits << " bits";
+                }
+            }
+            ++types[decoded.Values[model::FrameTypeIndex] != 0.0 ? 1 : 0];
+        }
+    }
+    EXPECT_GT(types[0], 0);
+    EXPECT_GT(types[1], 0);
+}
+
 // Every bucket of random ranges whose edges cut ten minutes, hours and days is the aggregate of
 // its frames read one by one: count, min and max with their times, and the sum bit for bit.
 TEST_F(ArchiveTest, BucketsGiveWhatTheFramesGive) {
@@ -192,6 +227,60 @@ TEST_F(ArchiveTest, OneFrameOnceAcrossFilesAndFormats) {
     ASSERT_EQ(Run({"query", "--archive", archive, "--param", "15", "--raw"}), 0);
     EXPECT_EQ(m_out, rawOfCopy);
     EXPECT_EQ(m_out.rfind("{\"timestamp\":\"", 0), 0u) << m_out.substr(0, 200);
+}
+
+// A capture piped in (--format kiss: a pipe is told from a hex log and a SatNOGS export only)
+// is imported as its file is, under the source "standard input"; standard input named twice
+// is a usage error.
+TEST_F(ArchiveTest, ImportFromStandardInput) {
+    make_samples::DownlinkSettings settings;
+    settings.TelemetryFrames = 300;
+    const std::string capture = Path("pass.kss");
+    ASSERT_FALSE(make_samples::WriteCaptureFile(capture, settings, false));
+    const std::string archive = Path("a.sqlite");
+    const std::string command = "cat " + capture +
+                                " | " ORVELLA_DECODE " archive import --format kiss --archive " +
+                                archive + " - 2>" + Path("import.err");
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WEXITSTATUS(status), 0) << test::ReadFile(Path("import.err"));
+    EXPECT_NE(test::ReadFile(Path("import.err")).find("300 frames read, 300 added"),
+              std::string::npos)
+        << test::ReadFile(Path("import.err"));
+    const ArchiveInfo info = Archive::Open(archive, OpenMode::Read)->Info();
+    EXPECT_EQ(info.Frames, 300);
+    ASSERT_EQ(info.Sources.size(), 1u);
+    EXPECT_EQ(info.Sources[0].Name, "standard input");
+    // The same frames from the file are copies.
+    ASSERT_EQ(Run({"import", "--archive", archive, capture}), 0) << m_err;
+    EXPECT_NE(m_err.find("300 frames read, 0 added, 300 copies merged"), std::string::npos)
+        << m_err;
+    EXPECT_EQ(Run({"import", "--archive", archive, "-", "-"}), 2);
+    EXPECT_NE(m_err.find("standard input (-) can be imported once"), std::string::npos) << m_err;
+}
+
+// Different frames of one millisecond each get their own row, in the order they came, up to
+// 256; one more is refused with its time, and the millisecond after it is untouched.
+TEST_F(ArchiveTest, FramesOfOneMillisecond) {
+    const auto frames = Frames(258, 5);
+    const std::int64_t time = 1797152400000;
+    auto archive = Archive::Open(Path("a.sqlite"), OpenMode::Write);
+    archive->Begin();
+    AddFrame(*archive, time + 1, frames[257].Bytes);
+    for (std::size_t i = 0; i < 256; ++i)
+        AddFrame(*archive, time, frames[i].Bytes);
+    EXPECT_THROW(AddFrame(*archive, time, frames[256].Bytes), ArchiveError);
+    archive->Commit();
+    std::size_t read = 0;
+    archive->ForEachFrame(time, time + 2, [&](const StoredFrame& frame) {
+        const auto& expected = frames[read < 256 ? read : 257].Bytes;
+        EXPECT_EQ(frame.TimeMs, read < 256 ? time : time + 1);
+        EXPECT_TRUE(std::equal(frame.Payload.begin(), frame.Payload.end(), expected.begin(),
+                               expected.end()))
+            << "frame " << read;
+        ++read;
+    });
+    EXPECT_EQ(read, 257u);
+    EXPECT_TRUE(archive->Check().empty());
 }
 
 TEST_F(ArchiveTest, BucketLinesAndCsv) {

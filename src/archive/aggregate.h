@@ -29,9 +29,16 @@ struct Aggregate {
     // A value of magnitude beyond 2^60 (no calibration gives one) counts as that bound in the
     // sum, which keeps the arithmetic defined.
     static Int128 Units(double value) {
-        constexpr double Bound = 1152921504606846976.0;  // 2^60
+        constexpr double Bound = 1152921504606846976.0;       // 2^60
+        constexpr double Unit = 4294967296.0;                 // 2^FractionBits
+        constexpr double Int64Bound = 9223372036854775808.0;  // 2^63
         const double clamped = value > Bound ? Bound : (value < -Bound ? -Bound : value);
-        return static_cast<Int128>(std::nearbyint(std::ldexp(clamped, FractionBits)));
+        // Scaling by a power of two is exact, as ldexp is. Nearly every value fits 64 bits,
+        // whose conversion is one instruction; a 128-bit one is a library call.
+        const double units = std::nearbyint(clamped * Unit);
+        if (units > -Int64Bound && units < Int64Bound)
+            return static_cast<std::int64_t>(units);
+        return static_cast<Int128>(units);
     }
 
     void AddUnits(Int128 units) {

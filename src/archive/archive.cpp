@@ -119,15 +119,15 @@ std::int64_t PayloadHash(const model::DuplicateFilter::Payload& payload) {
     return static_cast<std::int64_t>(hash);
 }
 
-// The summaries of the frames added since the last flush, per span and start.
+// The summaries of the frames added since the last flush. A frame goes into its ten minutes
+// only; the hours and days are merged from those at the flush, which costs a frame a third of
+// the work and gives the same bits (aggregates combine in any grouping).
 struct Archive::Pending {
     using Block = std::array<Aggregate, model::ParameterCount>;
-    std::map<std::pair<std::int64_t, std::int64_t>, Block> Blocks;
-    struct Current {
-        std::int64_t StartMs = 0;
-        Block* At = nullptr;
-    };
-    std::array<Current, SummarySpansMs.size()> Open{};
+    // Per level of SummarySpansMs, the blocks by their start.
+    std::array<std::map<std::int64_t, Block>, SummarySpansMs.size()> Blocks;
+    std::int64_t OpenStartMs = 0;
+    Block* Open = nullptr;
     std::array<std::vector<int>, 2> Indices = IndicesOfLayouts();
     std::int64_t FramesSinceFlush = 0;
     // Prepared statements by their text, kept for the life of the connection.
@@ -323,6 +323,43 @@ std::int64_t Archive::StationId(const std::string& name) {
     return sqlite3_column_int64(select, 0);
 }
 
+// Stores a frame under the first row id of its millisecond, which is nearly always free; only
+// when it is taken, looks for the last one used (a seek that every frame would cost otherwise).
+std::int64_t Archive::InsertFrame(std::int64_t timeMs, std::int64_t hash,
+                                  std::span<const std::uint8_t> payload, std::size_t bitLength,
+                                  std::int64_t arrivedMs, std::int64_t sourceId) {
+    sqlite3_stmt* insert = Prepare(
+        "INSERT INTO frames(id, payload_hash, payload, bits, arrived_ms, source) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    Reset resetInsert{insert};
+    sqlite3_bind_int64(insert, 2, hash);
+    sqlite3_bind_blob(insert, 3, payload.data(), static_cast<int>(payload.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 4, static_cast<std::int64_t>(bitLength));
+    sqlite3_bind_int64(insert, 5, arrivedMs);
+    sqlite3_bind_int64(insert, 6, sourceId);
+    std::int64_t id = RowId(timeMs);
+    sqlite3_bind_int64(insert, 1, id);
+    int step = sqlite3_step(insert);
+    if (step == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        sqlite3_reset(insert);
+        sqlite3_stmt* last = Prepare("SELECT max(id) FROM frames WHERE id >= ?1 AND id < ?2");
+        Reset resetLast{last};
+        sqlite3_bind_int64(last, 1, RowId(timeMs));
+        sqlite3_bind_int64(last, 2, RowId(timeMs + 1));
+        if (sqlite3_step(last) != SQLITE_ROW)
+            Fail("cannot add a frame");
+        id = sqlite3_column_int64(last, 0) + 1;
+        if (id >= RowId(timeMs + 1))
+            throw ArchiveError(m_path + ": more than 256 different frames in the millisecond " +
+                               IsoMilliseconds(timeMs));
+        sqlite3_bind_int64(insert, 1, id);
+        step = sqlite3_step(insert);
+    }
+    if (step != SQLITE_DONE)
+        Fail("cannot add a frame");
+    return id;
+}
+
 bool Archive::Add(std::int64_t timeMs, std::span<const std::uint8_t> payload, std::size_t bitLength,
                   const model::TelemetryFrame& decoded, std::int64_t sourceId,
                   std::int64_t arrivedMs, std::span<const std::int64_t> stationIds) {
@@ -352,30 +389,7 @@ bool Archive::Add(std::int64_t timeMs, std::span<const std::uint8_t> payload, st
     }
     const bool added = !id;
     if (added) {
-        sqlite3_stmt* last = Prepare("SELECT max(id) FROM frames WHERE id >= ?1 AND id < ?2");
-        Reset resetLast{last};
-        sqlite3_bind_int64(last, 1, RowId(timeMs));
-        sqlite3_bind_int64(last, 2, RowId(timeMs + 1));
-        if (sqlite3_step(last) != SQLITE_ROW)
-            Fail("cannot add a frame");
-        id = sqlite3_column_type(last, 0) == SQLITE_NULL ? RowId(timeMs)
-                                                         : sqlite3_column_int64(last, 0) + 1;
-        if (*id >= RowId(timeMs + 1))
-            throw ArchiveError(m_path + ": more than 256 different frames in the millisecond " +
-                               IsoMilliseconds(timeMs));
-        sqlite3_stmt* insert = Prepare(
-            "INSERT INTO frames(id, payload_hash, payload, bits, arrived_ms, source) "
-            "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-        Reset resetInsert{insert};
-        sqlite3_bind_int64(insert, 1, *id);
-        sqlite3_bind_int64(insert, 2, hash);
-        sqlite3_bind_blob(insert, 3, payload.data(), static_cast<int>(payload.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_int64(insert, 4, static_cast<std::int64_t>(bitLength));
-        sqlite3_bind_int64(insert, 5, arrivedMs);
-        sqlite3_bind_int64(insert, 6, sourceId);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            Fail("cannot add a frame");
+        id = InsertFrame(timeMs, hash, payload, bitLength, arrivedMs, sourceId);
         Summarise(timeMs, decoded);
     }
     for (const std::int64_t station : stationIds) {
@@ -394,48 +408,69 @@ void Archive::Summarise(std::int64_t timeMs, const model::TelemetryFrame& decode
     Pending& pending = *m_pending;
     const int layout = decoded.Values[model::FrameTypeIndex] != 0.0 ? 1 : 0;
     const std::vector<int>& indices = pending.Indices[static_cast<std::size_t>(layout)];
-    for (std::size_t level = 0; level < SummarySpansMs.size(); ++level) {
-        const std::int64_t span = SummarySpansMs[level];
-        const std::int64_t start = FloorDiv(timeMs, span) * span;
-        Pending::Current& open = pending.Open[level];
-        if (open.At == nullptr || open.StartMs != start) {
-            open.StartMs = start;
-            open.At = &pending.Blocks[{span, start}];
-        }
-        for (const int index : indices)
-            (*open.At)[static_cast<std::size_t>(index)].Add(
-                decoded.Values[static_cast<std::size_t>(index)], timeMs);
+    const std::int64_t span = SummarySpansMs[0];
+    const std::int64_t start = FloorDiv(timeMs, span) * span;
+    if (pending.Open == nullptr || pending.OpenStartMs != start) {
+        pending.OpenStartMs = start;
+        pending.Open = &pending.Blocks[0][start];
     }
+    Pending::Block& block = *pending.Open;
+    for (const int index : indices)
+        block[static_cast<std::size_t>(index)].Add(decoded.Values[static_cast<std::size_t>(index)],
+                                                   timeMs);
     // Bounds the memory of one long transaction (a rebuild): the blocks go to the database.
     if (++pending.FramesSinceFlush >= 100000)
         FlushSummaries();
 }
 
+namespace {
+
+void BindAggregate(sqlite3_stmt* merge, int index, std::int64_t span, std::int64_t start,
+                   const Aggregate& aggregate) {
+    sqlite3_bind_int(merge, 1, index);
+    sqlite3_bind_int64(merge, 2, span);
+    sqlite3_bind_int64(merge, 3, start);
+    sqlite3_bind_int64(merge, 4, aggregate.Count);
+    sqlite3_bind_double(merge, 5, aggregate.Min);
+    sqlite3_bind_int64(merge, 6, aggregate.MinMs);
+    sqlite3_bind_double(merge, 7, aggregate.Max);
+    sqlite3_bind_int64(merge, 8, aggregate.MaxMs);
+    sqlite3_bind_int64(merge, 9, aggregate.SumHigh);
+    sqlite3_bind_int64(merge, 10, aggregate.SumLow);
+}
+
+}  // namespace
+
+// Derives the batch's hours and days from its ten minutes, then merges every touched row once,
+// in the order of the table's key (parameter, span, start): so the merges walk the tree from
+// one end to the other and each page is read and written once per batch, not once per row.
 void Archive::FlushSummaries() {
     Pending& pending = *m_pending;
-    sqlite3_stmt* merge = Prepare(MergeSummarySql);
-    for (const auto& [key, block] : pending.Blocks) {
-        for (int index = 0; index < model::ParameterCount; ++index) {
-            const Aggregate& aggregate = block[static_cast<std::size_t>(index)];
-            if (aggregate.Count == 0)
-                continue;
-            Reset reset{merge};
-            sqlite3_bind_int(merge, 1, index);
-            sqlite3_bind_int64(merge, 2, key.first);
-            sqlite3_bind_int64(merge, 3, key.second);
-            sqlite3_bind_int64(merge, 4, aggregate.Count);
-            sqlite3_bind_double(merge, 5, aggregate.Min);
-            sqlite3_bind_int64(merge, 6, aggregate.MinMs);
-            sqlite3_bind_double(merge, 7, aggregate.Max);
-            sqlite3_bind_int64(merge, 8, aggregate.MaxMs);
-            sqlite3_bind_int64(merge, 9, aggregate.SumHigh);
-            sqlite3_bind_int64(merge, 10, aggregate.SumLow);
-            if (sqlite3_step(merge) != SQLITE_DONE)
-                Fail("cannot store the summaries");
+    for (std::size_t level = 1; level < SummarySpansMs.size(); ++level) {
+        const std::int64_t span = SummarySpansMs[level];
+        for (const auto& [start, block] : pending.Blocks[0]) {
+            Pending::Block& into = pending.Blocks[level][FloorDiv(start, span) * span];
+            for (std::size_t index = 0; index < block.size(); ++index)
+                into[index].Merge(block[index]);
         }
     }
-    pending.Blocks.clear();
-    pending.Open = {};
+    sqlite3_stmt* merge = Prepare(MergeSummarySql);
+    for (int index = 0; index < model::ParameterCount; ++index) {
+        for (std::size_t level = 0; level < SummarySpansMs.size(); ++level) {
+            for (const auto& [start, block] : pending.Blocks[level]) {
+                const Aggregate& aggregate = block[static_cast<std::size_t>(index)];
+                if (aggregate.Count == 0)
+                    continue;
+                Reset reset{merge};
+                BindAggregate(merge, index, SummarySpansMs[level], start, aggregate);
+                if (sqlite3_step(merge) != SQLITE_DONE)
+                    Fail("cannot store the summaries");
+            }
+        }
+    }
+    for (auto& blocks : pending.Blocks)
+        blocks.clear();
+    pending.Open = nullptr;
     pending.FramesSinceFlush = 0;
 }
 
@@ -600,14 +635,18 @@ std::int64_t Archive::Rebuild() {
     return frames;
 }
 
-void DecodeStored(const StoredFrame& frame, decode::FrameBits& bits,
-                  model::TelemetryFrame& decoded) {
+void StoredBits(const StoredFrame& frame, decode::FrameBits& bits) {
     bits.Clear();
     const std::size_t wholeBytes = std::min(frame.BitLength / 8, frame.Payload.size());
     bits.AppendBytes(frame.Payload.first(wholeBytes));
     // A hex log line of an odd number of digits ends in half a byte.
     if (frame.BitLength % 8 != 0 && wholeBytes < frame.Payload.size())
         bits.AppendHexDigit("0123456789ABCDEF"[frame.Payload[wholeBytes] >> 4]);
+}
+
+void DecodeStored(const StoredFrame& frame, decode::FrameBits& bits,
+                  model::TelemetryFrame& decoded) {
+    StoredBits(frame, bits);
     decode::DecodeFrameInto(decoded, bits);
 }
 

@@ -119,6 +119,9 @@ private:
     [[noreturn]] void Fail(const std::string& what) const;
     void CreateLayout();
     void Upgrade(int from);
+    std::int64_t InsertFrame(std::int64_t timeMs, std::int64_t hash,
+                             std::span<const std::uint8_t> payload, std::size_t bitLength,
+                             std::int64_t arrivedMs, std::int64_t sourceId);
     void Summarise(std::int64_t timeMs, const model::TelemetryFrame& decoded);
     void FlushSummaries();
 
@@ -126,6 +129,9 @@ private:
     std::string m_path;
     std::unique_ptr<Pending> m_pending;
 };
+
+// The bits of a stored frame as the readers had them when it was received.
+void StoredBits(const StoredFrame& frame, decode::FrameBits& bits);
 
 // Decodes a stored frame as the readers decode it when it was received.
 void DecodeStored(const StoredFrame& frame, decode::FrameBits& bits,

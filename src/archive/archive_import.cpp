@@ -7,6 +7,7 @@
 
 #include "archive/archive_time.h"
 
+#include "input/byte_source.h"
 #include "input/timestamp.h"
 #include "model/app_state.h"
 
@@ -77,7 +78,9 @@ public:
     void StartFile(const std::string& path) {
         std::error_code error;
         const auto absolute = std::filesystem::absolute(path, error);
-        m_sourceName = error ? path : absolute.lexically_normal().string();
+        m_sourceName = path == input::StandardInputName ? input::InputName(path)
+                       : error                          ? path
+                                                        : absolute.lexically_normal().string();
         m_sourceId = -1;
         m_stations = ReadStationsBeside(path);
     }

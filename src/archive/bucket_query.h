@@ -4,13 +4,34 @@
 // minutes that an end of the range cuts; so a query over a year reads a few thousand rows, and
 // its answer is exactly the aggregate of the frames themselves.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "decode/frame_bits.h"
+#include "decode/frame_layouts.h"
 
 #include "archive/aggregate.h"
 #include "archive/archive.h"
 
 namespace orvella::archive {
+
+// Reads one parameter of stored frames without decoding the others: the ten minutes at the
+// edges of a query's buckets are thousands of frames, of which it needs one value each. Gives
+// the value the whole decoder gives.
+class OneValueDecoder {
+public:
+    explicit OneValueDecoder(int parameter);
+    // The value, or nothing when the frame's layout does not carry the parameter.
+    std::optional<double> Read(const StoredFrame& frame);
+
+private:
+    int m_parameter;
+    // The parameter's field in the layout of frame type 0 and 1.
+    std::array<std::optional<decode::LayoutField>, 2> m_fields;
+    decode::FrameBits m_bits;
+};
 
 class BucketQuery {
 public:
@@ -30,14 +51,28 @@ private:
         Aggregate Value;
     };
 
+    struct TimedValue {
+        std::int64_t TimeMs;
+        double Value;
+    };
+
     Aggregate Level(std::int64_t fromMs, std::int64_t toMs, std::size_t level);
-    void AddSummaries(std::size_t level, std::int64_t fromMs, std::int64_t toMs,
-                      Aggregate& total) const;
+    void AddSummaries(std::size_t level, std::int64_t fromMs, std::int64_t toMs, Aggregate& total);
+    void AddFrames(std::int64_t fromMs, std::int64_t toMs, Aggregate& total);
+    const std::vector<Summary>& TenMinutesOfHour(std::int64_t hourMs);
+    const std::vector<TimedValue>& ValuesOfTenMinutes(std::int64_t startMs);
 
     const Archive& m_archive;
     int m_parameter;
+    OneValueDecoder m_decoder;
     // The hour and day summaries of the query's range, in time order.
     std::array<std::vector<Summary>, SummarySpansMs.size()> m_cached;
+    // An edge between two buckets cuts one hour and one ten minutes, which both buckets need:
+    // the last ones read are kept, so that each is read once.
+    std::optional<std::int64_t> m_hourMs;
+    std::vector<Summary> m_hourTenMinutes;
+    std::optional<std::int64_t> m_valuesMs;
+    std::vector<TimedValue> m_values;
 };
 
 // The edges of count buckets of equal length from fromMs to toMs: count + 1 times, each bucket

@@ -23,6 +23,7 @@
 #include "cli/parameter_choice.h"
 #include "cli/station_export.h"
 #include "decode/frame_layouts.h"
+#include "input/byte_source.h"
 #include "input/kiss_reader.h"
 
 namespace orvella::cli {
@@ -36,9 +37,10 @@ constexpr const char* ArchiveUsage =
     "day that make a query over a year instant.\n"
     "\n"
     "Commands:\n"
-    "  import [--format kiss|log|satnogs] [--stamp-now] FILE|FOLDER...\n"
+    "  import [--format kiss|log|satnogs] [--stamp-now] FILE|FOLDER|-...\n"
     "           KISS captures, hex logs, SatNOGS exports and recording folders (their .kss\n"
-    "           files), in constant memory; a frame whose 204 payload bytes equal those of an\n"
+    "           files), - standard input, in constant memory; a frame whose 204 payload bytes "
+    "equal those of an\n"
     "           archived frame less than 10 minutes apart is a copy of it; frames without a\n"
     "           time stamp (hex logs) are skipped and counted, unless --stamp-now gives them\n"
     "           the time of the import\n"
@@ -173,7 +175,7 @@ std::optional<std::string> ParseArchiveArgs(const std::vector<std::string>& args
     bool onlyPaths = false;
     while (words.Next()) {
         const std::string& word = words.Word();
-        if (onlyPaths || word.empty() || word[0] != '-') {
+        if (onlyPaths || word.empty() || word[0] != '-' || word == input::StandardInputName) {
             if (options.Command != "import")
                 return "archive " + options.Command + " takes no file";
             if (word.empty())
@@ -189,6 +191,8 @@ std::optional<std::string> ParseArchiveArgs(const std::vector<std::string>& args
         return std::nullopt;
     if (options.Command == "import" && options.Paths.empty())
         return "archive import needs a file or folder";
+    if (std::count(options.Paths.begin(), options.Paths.end(), input::StandardInputName) > 1)
+        return "standard input (-) can be imported once";
     if (options.Command == "query" && !options.Parameter)
         return "archive query needs --param";
     if (options.Raw && options.Buckets)
