@@ -9,7 +9,7 @@ namespace orvella::app {
 
 // The state folder from the environment's values, in this order: $STATE_DIRECTORY (systemd sets
 // it from the unit's StateDirectory=; of a list the first), else $XDG_STATE_HOME/orvella, else
-// $HOME/.local/state/orvella. Relative values are passed over, as the XDG specification asks;
+// $HOME/.local/state/orvella. Relative values are passed over, as the XDG base directory rules ask;
 // empty when none is usable.
 std::string StateFolderOf(std::string_view stateDirectory, std::string_view xdgStateHome,
                           std::string_view home);
